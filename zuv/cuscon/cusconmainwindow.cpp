@@ -63,8 +63,8 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
 
     // The form.
     setObjectName(QStringLiteral("CusConMainWindow"));
-    resize(462, 629);
-    // Each controller comes back where the user left its window.
+    // Each controller comes back where the user left its window; the first time it opens at the size its
+    // controls need (a slider's row is not lost in a window sized for an EQ).
     Tebik::keepWindowOnScreen(
         this, cusCon ? QStringLiteral("cusConWindowGeometry/%1").arg(QString::fromLatin1(cusCon->cusConId().toHex()))
                      : QString());
@@ -153,7 +153,6 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     connect(qApp, &QApplication::focusChanged, this, [this] { followFocusedControl(); });
     connect(mTabWidget, &QTabWidget::currentChanged, this, [this] { followFocusedControl(); });
 
-    mTabWidget->setMinimumWidth(UiScale::px(300));
     mTabWidget->setMaximumWidth(UiScale::px(500));
     setMaximumWidth(UiScale::px(500));
     mConnInfo->setFixedWidth(UiScale::px(250));
@@ -222,7 +221,10 @@ void CusConMainWindow::onDetailsToggled(bool checked)
     // The layout's new minimum width must be known before the window is sized to it.
     centralWidget()->layout()->activate();
     QCoreApplication::processEvents();
-    size.rwidth() += checked ? UiScale::px(250) : -UiScale::px(250);
+    // The column takes its width and the grid's spacing beside it: a window at its least width grows by both.
+    const auto *grid = qobject_cast<QGridLayout *>(centralWidget()->layout());
+    const int room = UiScale::px(250) + (grid ? qMax(0, grid->horizontalSpacing()) : 0);
+    size.rwidth() += checked ? room : -room;
     resize(size);
 }
 

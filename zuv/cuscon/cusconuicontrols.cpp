@@ -270,6 +270,8 @@ CtlEq::CtlEq(const Tebik::DeviceConfigRepo *repository, int bandCount, QWidget *
     auto *delegate = new Zuv::Sui::StyledEqTableDelegate(mTable);
     mTable->setItemDelegate(delegate);
     mTable->setRelativeColumnWidths({0.1, 0.32, 0.24, 0.17, 0.17});
+    // The window may be as narrow as the columns' headers and values need, not as their shares would make it.
+    mTable->setShrinksToNeeds(true);
 
     mModel->setPreset(mPreset, input);
     mTable->setModel(mModel);

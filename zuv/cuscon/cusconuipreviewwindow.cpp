@@ -27,7 +27,6 @@ PreviewWindow::PreviewWindow(Tebil::Cus::VirtualCusCon *cusCon, const Tebik::Dev
         if (auto *mute = qobject_cast<CtlMute *>(entry.control))
             mute->button()->setToolTip(
                 tr("A mute has no initial value: the installed controller shows and switches the mute of its channels."));
-    mTabWidget->setMinimumWidth(Tebik::UiScale::px(300));
     mTabWidget->setMaximumWidth(Tebik::UiScale::px(500));
     connect(cusCon, &Tebil::Cus::VirtualCusCon::definitionChanged, this, &QDialog::close);
 }

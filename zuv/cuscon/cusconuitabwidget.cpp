@@ -46,6 +46,19 @@ TabWidget::TabWidget(QWidget *parent)
 
 TabWidget::~TabWidget() = default;
 
+int TabWidget::leastWidth()
+{
+    return Tebik::UiScale::px(300);
+}
+
+QSize TabWidget::minimumSizeHint() const
+{
+    // A least width set on the widget itself would hide what its pages need from the window's layout.
+    QSize hint = QTabWidget::minimumSizeHint();
+    hint.setWidth(qMax(hint.width(), leastWidth()));
+    return hint;
+}
+
 void TabWidget::setCusCon(Tebil::Cus::AbstractCusCon *cusCon, const Tebik::DeviceConfigRepo *repository)
 {
     if (mBuilt || !cusCon)

@@ -59,6 +59,11 @@ public:
     explicit TabWidget(QWidget *parent = nullptr);
     ~TabWidget() override;
 
+    //! At least leastWidth(), wider where a page needs more to show its controls whole (an EQ's band table).
+    QSize minimumSizeHint() const override;
+    //! The width below which the controls' rows would look cramped, whatever they need.
+    static int leastWidth();
+
     //! Builds the content; neither is owned. Only the first call builds.
     void setCusCon(Tebil::Cus::AbstractCusCon *cusCon, const Tebik::DeviceConfigRepo *repository);
     //! Enables the controls while the definition is usable and the values are in sync.

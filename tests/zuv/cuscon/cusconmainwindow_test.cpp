@@ -17,6 +17,7 @@
 #include "zuv/cuscon/cusconuitabwidget.h"
 #include "zuv/cuscon/detailsbutton.h"
 
+#include "tebik/binpreset/cuscon/cusconeqvalue.h"
 #include "tebik/binpreset/cuscon/cusconvalue.h"
 #include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/overlays/ledindicator.h"
@@ -25,6 +26,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
 #include "tebik/protocol/v2/channelinputlevels.h"
 #include "tebil/cus/connectionmodel.h"
 #include "tebil/cus/cusconresolveconflictmodel.h"
@@ -36,10 +38,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
@@ -428,6 +432,65 @@ TEST_F(CusConWindowTest, DetailsWidenTheWindowAndReturnItToItsWidth)
     EXPECT_FALSE(window->connectionInfoColumn()->isVisible());
     EXPECT_EQ(window->maximumWidth(), UiScale::px(500));
     EXPECT_EQ(window->width(), width);
+}
+
+/*!
+ * A controller with an EQ, its window dragged to its smallest on the EQ's
+ * tab: every column of the band table still shows its header and its
+ * values whole.
+ */
+TEST_F(CusConWindowTest, AtItsSmallestTheWindowShowsEveryEqColumnWhole)
+{
+    auto definition = definitionOn("eqpanel", QStringLiteral("Voice"), {A});
+    Tebik::CusConCtlDefinition eq;
+    eq.name = "Voice EQ";
+    eq.type = Tebik::CusConCtlType::EqParametric;
+    eq.defaultValueEq = Tebik::CusConEqValue(std::make_shared<Tebik::CusConEqValue::Bands>(size_t(5)));
+    eq.connections.push_back({amp(A).uniqueId(), inputAddr(1)});
+    definition->addControl(std::move(eq));
+    QSignalSpy finished(&submission, &Tebil::Cus::SubmissionModel::submissionFinished);
+    submission.submitDefinition(devicesOf({A}), definition);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 5000));
+    ASSERT_TRUE(awaitSyncer("eqpanel", DefinitionState::Complete, 1));
+
+    CusConMainWindow eqWindow(cus->syncer("eqpanel"), &deviceManager, &repository(), cus.get());
+    auto *control = dynamic_cast<CusConUI::CtlEq *>(eqWindow.tabWidget()->entries().value(1).control);
+    ASSERT_TRUE(control);
+    eqWindow.tabWidget()->setCurrentIndex(eqWindow.tabWidget()->entries().value(1).tabIndex);
+    eqWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&eqWindow));
+    const QAbstractItemView *table = control->table();
+    const QHeaderView *header = control->table()->horizontalHeader();
+    const auto cut = [&] {
+        QStringList cut;
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            const int needed = qMax(header->sectionSizeHint(column), table->sizeHintForColumn(column));
+            if (header->sectionSize(column) < needed)
+                cut << QStringLiteral("%1: %2 of %3 px")
+                           .arg(table->model()->headerData(column, Qt::Horizontal).toString())
+                           .arg(header->sectionSize(column))
+                           .arg(needed);
+        }
+        if (header->length() > table->viewport()->width())
+            cut << QStringLiteral("columns %1 px in %2 px").arg(header->length()).arg(table->viewport()->width());
+        return cut;
+    };
+    const auto smallest = [&] {
+        const QSize least = eqWindow.minimumSize().expandedTo(eqWindow.minimumSizeHint());
+        if (eqWindow.size() != least)
+            eqWindow.resize(least);
+        return eqWindow.size() == least && cut().isEmpty();
+    };
+    EXPECT_TRUE(waitUntil(smallest, 3000)) << eqWindow.width() << " px wide: " << cut().join(", ").toStdString();
+}
+
+TEST_F(CusConWindowTest, OpenedTheFirstTimeTheWindowIsAsLargeAsItsControlsNeed)
+{
+    QSettings().remove(QStringLiteral("cusConWindowGeometry/") + QString::fromLatin1(syncer->cusConId().toHex()));
+    openWindow();
+    const QSize needed = window->sizeHint().expandedTo(window->minimumSize());
+    EXPECT_LE(window->width(), needed.width());
+    EXPECT_LE(window->height(), needed.height()) << "needs " << needed.height() << " px";
 }
 
 TEST_F(CusConWindowTest, TheWindowOpensOnTheScreenAndComesBackWhereItWasLeft)
