@@ -14,6 +14,7 @@
 #include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/editors/colourbutton.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -298,6 +299,10 @@ void CusConCreatorWindow::buildForm()
     mPageMeter->setObjectName(QStringLiteral("definitionPageMeter"));
     mPageEq = new CusConDefinitionWidgetEq(mDefinitionStack);
     mPageEq->setObjectName(QStringLiteral("definitionPageEq"));
+    // A controller cloned or loaded has no control chosen yet: its channel panes are greyed and empty until one is.
+    mNoControlHint = new Tebik::EmptyRoomHint(mDefinitionStack, [this] {
+        return mDefinitionStack->isEnabled() ? QRect() : mDefinitionStack->rect();
+    });
     mDefinitionStack->addWidget(mPageMulti);
     mDefinitionStack->addWidget(mPageMeter);
     mDefinitionStack->addWidget(mPageEq);
@@ -449,10 +454,14 @@ void CusConCreatorWindow::updateAddButton()
 void CusConCreatorWindow::updatePage()
 {
     const QModelIndexList rows = mControlsList->selectionModel()->selectedRows();
+    const QString why = rows.isEmpty() ? tr("Choose a control in the list to connect it to channels.") : QString();
+    mDefinitionStack->setToolTip(why);
+    mNoControlHint->setText(why);
     if (rows.isEmpty()) {
         mDefinitionStack->setEnabled(false);
         mDefinitionStack->setCurrentWidget(mPageMulti);
         mPageMulti->setConnectionModel(nullptr);
+        mNoControlHint->raise();
         return;
     }
     mDefinitionStack->setEnabled(true);

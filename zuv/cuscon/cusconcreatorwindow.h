@@ -28,6 +28,7 @@ class PreviewWindow;
 namespace Tebik {
 class ColourButton;
 class Device;
+class EmptyRoomHint;
 class RowWiseHoverTableView;
 } // namespace Tebik
 namespace Tebil {
@@ -161,6 +162,8 @@ private:
     QComboBox *mControlTypeBox = nullptr;
     QPushButton *mAddControlButton = nullptr;
     QStackedWidget *mDefinitionStack = nullptr;
+    //! Says over the greyed channel panes that a control is to be chosen first.
+    Tebik::EmptyRoomHint *mNoControlHint = nullptr;
     CusConConnectorWidgetMulti *mPageMulti = nullptr;
     CusConDefinitionWidgetMeter *mPageMeter = nullptr;
     CusConDefinitionWidgetEq *mPageEq = nullptr;

@@ -16,6 +16,7 @@
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/editors/colourbutton.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/cus/cusconfile.h"
 #include "tebil/cus/definitionmodel.h"
@@ -741,6 +742,36 @@ TEST_F(CreatorWindowTest, TheSelectedControlsKindChoosesItsPage)
     list->clearSelection();
     EXPECT_FALSE(stack->isEnabled());
     EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("definitionPageMulti"));
+}
+
+/*!
+ * A controller opened with its controls (cloned for editing, loaded from a
+ * file) has none of them chosen yet: the greyed channel panes say so, drawn
+ * in their room and in their tooltip, until a control is chosen.
+ */
+TEST_F(CreatorWindowTest, TheGreyedChannelPanesSayAControlIsToBeChosen)
+{
+    creator->setDefinition(gainsOn("panel", QStringLiteral("Stage"), {0}, true), false, nullptr);
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    auto *stack = child<QStackedWidget>("controlDefinitionStack");
+    ASSERT_FALSE(stack->isEnabled());
+    const auto hints = stack->findChildren<Tebik::EmptyRoomHint *>();
+    const auto shownHint = [&] {
+        QStringList shown;
+        for (const Tebik::EmptyRoomHint *hint : hints)
+            if (!hint->textRect().isNull())
+                shown << hint->text();
+        return shown.join(QLatin1Char('|'));
+    };
+    const QString why = QStringLiteral("Choose a control in the list to connect it to channels.");
+    EXPECT_EQ(shownHint(), why);
+    EXPECT_EQ(stack->toolTip(), why);
+
+    child<QTableView>("controlsList")->selectRow(0);
+    EXPECT_TRUE(stack->isEnabled());
+    EXPECT_EQ(shownHint(), QString());
+    EXPECT_EQ(stack->toolTip(), QString());
 }
 
 /*!
