@@ -21,6 +21,7 @@
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/cus/connectionmodel.h"
 #include "tebil/cus/cusconeq.h"
 #include "tebil/cus/cusconfile.h"
@@ -145,6 +146,8 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     // Only the height is held: a minimum width set here would stand in for the layout's, and the window left at
     // it would squeeze its buttons once their texts grow ("Create New Controller", "Replace \"Stage\"").
     setMinimumHeight(Tebik::UiScale::px(500));
+    // Made once, it is opened again for each new, cloned or loaded controller: where and as the user left it.
+    Tebik::reopenWhereLeft(this);
     mPageEq->setDefinitionModel(mModel, mVirtual, mModel->deviceSelection());
     mPageMulti->setDeviceSelection(mModel->deviceSelection());
     mControllerNameEdit->setValidator(mNameValidator);
@@ -299,10 +302,12 @@ void CusConCreatorWindow::buildForm()
     mPageMeter->setObjectName(QStringLiteral("definitionPageMeter"));
     mPageEq = new CusConDefinitionWidgetEq(mDefinitionStack);
     mPageEq->setObjectName(QStringLiteral("definitionPageEq"));
-    // A controller cloned or loaded has no control chosen yet: its channel panes are greyed and empty until one is.
-    mNoControlHint = new Tebik::EmptyRoomHint(mDefinitionStack, [this] {
-        return mDefinitionStack->isEnabled() ? QRect() : mDefinitionStack->rect();
-    });
+    // A controller cloned or loaded has no control chosen yet: its channel panes are greyed and empty until one
+    // is. The sentence stands in the channels the control would be connected to.
+    auto *channels = mPageMulti->findChild<QAbstractItemView *>(QStringLiteral("channelsTable"));
+    QWidget *hintArea = channels ? channels->viewport() : mDefinitionStack;
+    mNoControlHint = new Tebik::EmptyRoomHint(
+        hintArea, [this, hintArea] { return mDefinitionStack->isEnabled() ? QRect() : hintArea->rect(); });
     mDefinitionStack->addWidget(mPageMulti);
     mDefinitionStack->addWidget(mPageMeter);
     mDefinitionStack->addWidget(mPageEq);
@@ -461,7 +466,6 @@ void CusConCreatorWindow::updatePage()
         mDefinitionStack->setEnabled(false);
         mDefinitionStack->setCurrentWidget(mPageMulti);
         mPageMulti->setConnectionModel(nullptr);
-        mNoControlHint->raise();
         return;
     }
     mDefinitionStack->setEnabled(true);

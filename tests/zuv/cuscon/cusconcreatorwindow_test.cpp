@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -772,6 +773,35 @@ TEST_F(CreatorWindowTest, TheGreyedChannelPanesSayAControlIsToBeChosen)
     EXPECT_TRUE(stack->isEnabled());
     EXPECT_EQ(shownHint(), QString());
     EXPECT_EQ(stack->toolTip(), QString());
+}
+
+/*!
+ * The creator is made once and opened again and again over the main window
+ * (a new controller, a clone, a file): each time it comes back where and as
+ * large as it was left, though the main window moved, where it was centred
+ * over that window anew.
+ */
+TEST_F(CreatorWindowTest, OpenedAgainForAnotherControllerTheCreatorComesBackWhereItWasLeft)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    // Room about the owner for the creator centred over it, before and after it moved.
+    owner.setGeometry(screen.adjusted(150, 100, -250, -150));
+    owner.show();
+    CusConCreatorWindow window(&deviceManager, cus.get(), &expert, &owner);
+    window.newController();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect left = window.geometry();
+    // A frame larger than the screen (offscreen's) is brought onto it at the next show, in another place.
+    if (!screen.contains(window.frameGeometry()))
+        GTEST_SKIP() << "the creator does not fit on this screen; run under Xvfb with a window manager";
+    window.hide();
+    owner.move(owner.pos() + QPoint(40, 30));
+    window.setDefinition(gainsOn("panel", QStringLiteral("Stage"), {0}), true, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.geometry(), left);
 }
 
 /*!

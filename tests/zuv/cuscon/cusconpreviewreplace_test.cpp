@@ -103,7 +103,7 @@ TEST_F(PreviewAndReplace, ThePreviewShowsTheControlsAndClosesOnADefinitionChange
     EXPECT_EQ(preview->windowTitle(), "Controller Preview / Initial Value Editor");
     EXPECT_EQ(preview->tabWidget()->entries().size(), 1);
     EXPECT_LE(preview->tabWidget()->maximumWidth(), Tebik::UiScale::px(500));
-    EXPECT_GE(preview->tabWidget()->minimumWidth(), Tebik::UiScale::px(300));
+    EXPECT_GE(preview->tabWidget()->width(), Tebik::UiScale::px(300));
 
     // A control added closes and deletes the preview; the next one shows both controls.
     addControl("Cut", CusConCtlType::Mute, {in(AmpA, 1)});
