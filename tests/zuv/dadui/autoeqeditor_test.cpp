@@ -214,8 +214,13 @@ TEST_F(AutoEqEditorTest, TheSpeakerListFollowsTheSystemsThatUseTheSubsystemAndRe
     e.selectObject(autoEq(ownLeft.toInt()));
     EXPECT_EQ(listedSpeakers(), QStringList{QStringLiteral("Left")});
     EXPECT_FALSE(e.header()->removeButton()->isEnabled());
+    // Greyed, Remove says why and what lets it go.
+    EXPECT_EQ(e.header()->removeButton()->toolTip(),
+              QStringLiteral("Remove: \"%1\" still holds speakers: move them into another subsystem first")
+                  .arg(autoEq(ownLeft.toInt())->name()));
     e.selectObject(object);
     EXPECT_TRUE(e.header()->removeButton()->isEnabled());
+    EXPECT_EQ(e.header()->removeButton()->toolTip(), QStringLiteral("Remove"));
 
     systems.at(1)->setValue(QStringLiteral("ls.auto_eq_id"), id);
     EXPECT_EQ(listedSpeakers(), QStringList{QStringLiteral("Right")});

@@ -109,6 +109,10 @@ AutoEqEditor::AutoEqEditor(Tebil::ScenarioDbManager *manager, Tebil::SystemConne
     mNewAction = new QAction(tr("... new Subsystem"), this);
     connect(mNewAction, &QAction::triggered, mAutoEqs, [this] { mAutoEqs->createDefaultAutoEq(); });
     mHeader->setup(mConnector, mAutoEqs, 1, {mNewAction});
+    mHeader->setRemovalRefusal([](Tebil::AbstractPersistentObject *object) {
+        return tr("\"%1\" still holds speakers: move them into another subsystem first")
+            .arg(object->value(QStringLiteral("name")).toString());
+    });
 
     // Connected after the header's selector model, so the selector already holds the rows these select.
     connect(mAutoEqs, &QAbstractItemModel::rowsInserted, this,

@@ -160,11 +160,39 @@ void ObjectEditorHeader::setNameValidator(QValidator *validator, std::function<Q
     mNameEdit->setValidator(validator);
 }
 
+void ObjectEditorHeader::setRemovalRefusal(std::function<QString(Tebil::AbstractPersistentObject *)> why)
+{
+    mRemovalRefusal = std::move(why);
+    updateButtons();
+}
+
 void ObjectEditorHeader::updateButtons()
 {
     Tebil::AbstractPersistentObject *object = mConnector ? mConnector->object() : nullptr;
-    mEditButton->setEnabled(object && !object->isReadOnly());
-    mRemoveButton->setEnabled(object && object->isRemovable());
+    const bool renamable = object && !object->isReadOnly();
+    const bool removable = object && object->isRemovable();
+    mEditButton->setEnabled(renamable);
+    mRemoveButton->setEnabled(removable);
+
+    // A greyed button says why it is greyed.
+    QString renameWhy;
+    QString removeWhy;
+    if (!object) {
+        renameWhy = tr("nothing is chosen");
+        removeWhy = renameWhy;
+    } else {
+        const QString name = object->value(QStringLiteral("name")).toString();
+        if (object->isReadOnly()) {
+            renameWhy = tr("\"%1\" is read-only").arg(name);
+            removeWhy = renameWhy;
+        } else if (!removable) {
+            removeWhy = mRemovalRefusal ? mRemovalRefusal(object) : QString();
+            if (removeWhy.isEmpty())
+                removeWhy = tr("\"%1\" cannot be removed").arg(name);
+        }
+    }
+    mEditButton->setToolTip(renamable ? tr("Rename") : tr("Rename: %1").arg(renameWhy));
+    mRemoveButton->setToolTip(removable ? tr("Remove") : tr("Remove: %1").arg(removeWhy));
 }
 
 bool ObjectEditorHeader::eventFilter(QObject *watched, QEvent *event)

@@ -48,6 +48,8 @@ public:
     void selectObject(Tebil::AbstractPersistentObject *object);
     //! Null removes the validator. A name it refuses, or a key typed beyond what it keeps, says \a why.
     void setNameValidator(QValidator *validator, std::function<QString(const QString &name)> why = {});
+    //! Why an object that is not read-only still may not be removed; asked when Remove greys for it.
+    void setRemovalRefusal(std::function<QString(Tebil::AbstractPersistentObject *object)> why);
 
     QComboBox *objectSelector() const { return mObjectSelector; }
     QPushButton *editButton() const { return mEditButton; }
@@ -74,6 +76,7 @@ private:
     QPushButton *mRemoveButton;
     QLineEdit *mNameEdit;
     std::function<QString(const QString &)> mNameRefusal;
+    std::function<QString(Tebil::AbstractPersistentObject *)> mRemovalRefusal;
     QPointer<WidgetModelConnector> mConnector;
     Tebil::AdaptDecorationColourProxyModel *mProxy = nullptr;
     QMenu *mAddMenu = nullptr;

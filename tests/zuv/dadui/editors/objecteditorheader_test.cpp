@@ -112,10 +112,15 @@ TEST_F(ObjectEditorHeaderTest, ButtonsFollowWhetherTheObjectMayBeRenamedAndRemov
     EXPECT_TRUE(header.editButton()->isEnabled());
     EXPECT_TRUE(header.removeButton()->isEnabled());
 
+    EXPECT_EQ(header.removeButton()->toolTip(), QStringLiteral("Remove"));
+
+    // Greyed buttons say why: no object, a read-only one, one that refuses to go.
     connector.setObject(nullptr);
     header.updateButtons();
     EXPECT_FALSE(header.editButton()->isEnabled());
     EXPECT_FALSE(header.removeButton()->isEnabled());
+    EXPECT_EQ(header.editButton()->toolTip(), QStringLiteral("Rename: nothing is chosen"));
+    EXPECT_EQ(header.removeButton()->toolTip(), QStringLiteral("Remove: nothing is chosen"));
 
     Tebil::DevicesModel *devices = manager->devicesModel();
     Tebil::VirtualMatrixObject *matrix = nullptr;
@@ -127,6 +132,9 @@ TEST_F(ObjectEditorHeaderTest, ButtonsFollowWhetherTheObjectMayBeRenamedAndRemov
     header.updateButtons();
     EXPECT_FALSE(header.editButton()->isEnabled());
     EXPECT_FALSE(header.removeButton()->isEnabled());
+    const QString readOnly = QStringLiteral("\"%1\" is read-only").arg(matrix->value(QStringLiteral("name")).toString());
+    EXPECT_EQ(header.editButton()->toolTip(), QStringLiteral("Rename: ") + readOnly);
+    EXPECT_EQ(header.removeButton()->toolTip(), QStringLiteral("Remove: ") + readOnly);
 
     // An automatic EQ that a loudspeaker system still uses may be renamed but not removed.
     Tebil::AutoEqsModel *autoEqs = manager->autoEqsModel();
@@ -144,6 +152,11 @@ TEST_F(ObjectEditorHeaderTest, ButtonsFollowWhetherTheObjectMayBeRenamedAndRemov
     header.updateButtons();
     EXPECT_TRUE(header.editButton()->isEnabled());
     EXPECT_FALSE(header.removeButton()->isEnabled());
+    EXPECT_EQ(header.editButton()->toolTip(), QStringLiteral("Rename"));
+    const QString name = autoEq->name();
+    EXPECT_EQ(header.removeButton()->toolTip(), QStringLiteral("Remove: \"%1\" cannot be removed").arg(name));
+    header.setRemovalRefusal([](Tebil::AbstractPersistentObject *) { return QStringLiteral("it is in use"); });
+    EXPECT_EQ(header.removeButton()->toolTip(), QStringLiteral("Remove: it is in use"));
 }
 
 TEST_F(ObjectEditorHeaderTest, RenamingWritesOnReturnAndEscapeRestoresTheStoredName)
