@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -128,8 +129,33 @@ SyncDirectionDialog::ItemRow SyncDirectionDialog::addItemRow(int gridRow, const 
         row.fromDevice->setChecked(true);
         connect(group, QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled), this,
                 [this, row](QAbstractButton *, bool) { updateArrow(row); });
+        // The arrow and the mark are the row's largest marks: a click on them turns it too.
+        for (QLabel *label : {row.arrow, row.inSync}) {
+            mTurners.insert(label, row);
+            label->installEventFilter(this);
+        }
     }
     return row;
+}
+
+QRadioButton *SyncDirectionDialog::otherSide(const ItemRow &row)
+{
+    QRadioButton *other = row.fromDad->isChecked() ? row.fromDevice : row.fromDad;
+    return other->isEnabled() ? other : nullptr;
+}
+
+bool SyncDirectionDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const auto turner = mTurners.constFind(watched);
+        if (turner != mTurners.cend()) {
+            if (QRadioButton *other = otherSide(*turner))
+                other->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SyncDirectionDialog::setMark(const ItemRow &row, bool inSync)
@@ -143,6 +169,10 @@ void SyncDirectionDialog::updateArrow(const ItemRow &row)
         row.arrow->setPixmap(arrowPixmap(row.fromDad->isChecked()));
     else
         row.arrow->setText(QString());
+    const bool turns = mTurners.contains(row.arrow) && otherSide(row);
+    const QString tip = turns ? tr("Click to turn the direction (or choose a side)") : QString();
+    row.arrow->setToolTip(tip);
+    row.inSync->setToolTip(tip);
 }
 
 void SyncDirectionDialog::setBusy(bool busy, const QString &text)

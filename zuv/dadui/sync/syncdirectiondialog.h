@@ -4,6 +4,7 @@
 #include "tebil/speakerdefs/systems/dadenums.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 
@@ -70,7 +71,8 @@ protected:
      * An item row at the grid row: mark, caption, the DAD-side and
      * device-side radio buttons (two columns wide when wide) and the arrow.
      * A grouped row's buttons are one exclusive group whose toggles turn the
-     * arrow; the device side starts checked.
+     * arrow; the device side starts checked. A click on its arrow or mark
+     * turns the direction as a click on the other side's button does.
      */
     ItemRow addItemRow(int gridRow, const QString &prefix, const QString &caption, bool wide, bool grouped);
     void setMark(const ItemRow &row, bool inSync);
@@ -82,8 +84,14 @@ protected:
     QPushButton *addPerformButton(const QString &objectName);
     QPushButton *addCancelButton();
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    //! The other side's button of a grouped row, when it may be chosen; null else.
+    static QRadioButton *otherSide(const ItemRow &row);
+
     QPointer<Tebil::AbstractMappedDevice> mMapped;
+    QHash<QObject *, ItemRow> mTurners;
     QFrame *mFrame;
     QGridLayout *mGrid;
     QLabel *mDevIcon;

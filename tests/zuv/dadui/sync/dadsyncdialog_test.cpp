@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -141,6 +142,42 @@ TEST_F(ModuleDialog, TheFourItemsShowBothSidesAndPerformSyncTransfersTheChoice)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(waitUntil([&] { return device->name() == QStringLiteral("Main"); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000));
+}
+
+TEST_F(ModuleDialog, AClickOnARowsArrowOrMarkTurnsItsDirectionAndItsTooltipSaysSo)
+{
+    ASSERT_TRUE(bound);
+    MappedAmplifier *mapped = link();
+    ASSERT_NE(mapped, nullptr);
+    mapped->syncItems(true, true, true, true);
+    ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000));
+    main->setName(QStringLiteral("Main"));
+    mapped->evaluateSync();
+    ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+
+    DadSyncDialog dialog(mapped);
+    dialog.show();
+    auto *fromDad = child<QRadioButton>(dialog, "nameFromDadButton");
+    auto *fromDevice = child<QRadioButton>(dialog, "nameFromDeviceButton");
+    auto *arrow = child<QLabel>(dialog, "nameArrowLabel");
+    ASSERT_TRUE(fromDevice->isChecked());
+    for (const char *name : {"nameArrowLabel", "nameInSyncLabel"}) {
+        auto *label = child<QLabel>(dialog, name);
+        EXPECT_EQ(label->toolTip(), QStringLiteral("Click to turn the direction (or choose a side)")) << name;
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(fromDad->isChecked()) << name;
+        EXPECT_EQ(arrow->pixmap(Qt::ReturnByValue).cacheKey(), SyncDirectionDialog::arrowPixmap(true).cacheKey());
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(fromDevice->isChecked()) << name;
+        EXPECT_EQ(arrow->pixmap(Qt::ReturnByValue).cacheKey(), SyncDirectionDialog::arrowPixmap(false).cacheKey());
+    }
+
+    // A row in sync has no side to choose: its marks neither turn nor offer to.
+    auto *gainArrow = child<QLabel>(dialog, "gainArrowLabel");
+    EXPECT_TRUE(gainArrow->toolTip().isEmpty());
+    const bool gainFromDevice = child<QRadioButton>(dialog, "gainFromDeviceButton")->isChecked();
+    QTest::mouseClick(gainArrow, Qt::LeftButton);
+    EXPECT_EQ(child<QRadioButton>(dialog, "gainFromDeviceButton")->isChecked(), gainFromDevice);
 }
 
 TEST_F(ModuleDialog, GainsReadWithOneDecimal)
