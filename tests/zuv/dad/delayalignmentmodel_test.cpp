@@ -13,6 +13,8 @@
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/preset/signal/octavebandset.h"
+
 #include <QFont>
 #include <QLocale>
 #include <QSignalSpy>
@@ -82,6 +84,9 @@ protected:
     DelayAlignment()
         : simulation(qobject_cast<Tebil::Simulation *>(manager->simulation()))
     {
+        // A band as the plan view's selector sets one: levels are measured in it.
+        if (simulation)
+            simulation->setFrequencyBand(Tebik::OctaveBandSet(9, -4, 24));
     }
 
     Tebil::ListenerPosition *addListener(const QVector3D &at)
@@ -169,7 +174,14 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
     EXPECT_EQ(model.categoryOf(near), DelayAlignmentModel::Reference);
     EXPECT_EQ(model.index(1, 1).data().toString(), Zuv::Dad::formatMilliseconds(
         std::get<double>(farValue) - std::get<double>(nearValue)));
-    EXPECT_NE(model.categoryOf(far), DelayAlignmentModel::Undetermined);
+    // Some 29 ms late and not 20 dB quieter, the far source is out of time: the name of its red row says why.
+    ASSERT_EQ(model.categoryOf(far), DelayAlignmentModel::Incorrect);
+    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("far is out of time with the reference near: it arrives %1 and %2 relative to it, where a "
+                             "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB "
+                             "louder.")
+                  .arg(model.index(1, 1).data().toString(), model.index(1, 2).data().toString()));
+    EXPECT_FALSE(model.index(0, 0).data(Qt::ToolTipRole).isValid());
     EXPECT_EQ(model.data(model.index(1, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     EXPECT_EQ(model.data(model.index(1, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(model.data(model.index(1, 0), DelayAlignmentModel::SourceRole).value<Tebil::LoudspeakerSystemObject *>(),
@@ -249,6 +261,12 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
                                  << model.index(1, 1).data(Qt::ToolTipRole).toString().toStdString() << "\"";
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-"));
     EXPECT_TRUE(std::holds_alternative<double>(model.arrivalTimeOf(near)));
+    // Its level is no number either: no power comes back as the floor of the level scale, never shown as one.
+    const auto silentLevel = [&] { return model.levelOf(far) == DelayAlignmentModel::Value(DelayAlignmentModel::Silent); };
+    EXPECT_TRUE(ZuvTest::waitUntil(silentLevel, 10000))
+        << "far's level reads \"" << model.index(1, 2).data().toString().toStdString() << "\"";
+    EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("-"));
+    EXPECT_EQ(model.index(1, 2).data(Qt::ToolTipRole).toString(), why);
 
     // A silent reference leaves every other row without a relative time, and says why there.
     // The silent reference's own row never waits with "...".
@@ -256,6 +274,9 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-"));
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("-"));
     EXPECT_EQ(model.index(0, 1).data(Qt::ToolTipRole).toString().toStdString(),
+              QStringLiteral("No sound of the reference far reaches %1.").arg(at).toStdString());
+    EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("-"));
+    EXPECT_EQ(model.index(0, 2).data(Qt::ToolTipRole).toString().toStdString(),
               QStringLiteral("No sound of the reference far reaches %1.").arg(at).toStdString());
 
     far->setValue(QStringLiteral("ls.is_mute"), false);

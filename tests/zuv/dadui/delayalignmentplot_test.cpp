@@ -13,6 +13,8 @@
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/preset/signal/octavebandset.h"
+
 #include <QLocale>
 #include <QSignalSpy>
 
@@ -55,6 +57,8 @@ TEST_F(DelayPlot, BarsStandAtTheArrivalsAndTheAxisEndsOnTheNextHundredMillisecon
     far->setValue(QStringLiteral("ls.pos_x"), -10.0);
     reloadedDevices();
     auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    // A band as the plan view's selector sets one: the levels are measured in it.
+    simulation->setFrequencyBand(Tebik::OctaveBandSet(9, -4, 24));
     DelayAlignmentModel model(manager.get());
     DelayAlignmentPlot plot;
     plot.resize(600, 400);

@@ -7,6 +7,7 @@
 #include "tebil/simulation/scenariosignalfilter.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/dsp/audiosystem/audiosystem.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QFont>
@@ -159,7 +160,11 @@ bool DelayAlignmentModel::isSilent(Tebil::AbstractPersistentObject *source) cons
 
 DelayAlignmentModel::Value DelayAlignmentModel::level(int row) const
 {
-    return valueOf(mLevelJobs, row, 1.0);
+    const Value value = valueOf(mLevelJobs, row, 1.0);
+    // No power at all comes back as the level function's floor, some -3077 dB: a number that only says
+    // that nothing arrives.
+    const double *dB = std::get_if<double>(&value);
+    return dB && *dB <= Tebik::splLevel(0.0) ? Value(Silent) : value;
 }
 
 DelayAlignmentModel::Value DelayAlignmentModel::relativeValue(const Value &own, const Value &reference)
@@ -274,12 +279,23 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ToolTipRole:
         // A dash for a source that is simply silent would read as a fault of the tab.
-        if (column == 1 && mListener) {
+        if (column > 0 && mListener) {
+            const auto silent = [this, column](int row) {
+                return (column == 1 ? arrivalTime(row) : level(row)) == Value(Silent);
+            };
             const QString listener = mListener->value(QStringLiteral("name")).toString();
-            if (isSilent(source))
+            if (silent(index.row()))
                 return tr("No sound of %1 reaches %2.").arg(source->name(), listener);
-            if (mReference && isSilent(mReference.data()))
+            const int reference = rowOf(mReference.data());
+            if (reference >= 0 && silent(reference))
                 return tr("No sound of the reference %1 reaches %2.").arg(mReference->name(), listener);
+        }
+        // A row coloured as out of time says what puts it there, on its name.
+        if (column == 0 && categoryOf(source) == Incorrect && mReference) {
+            return tr("%1 is out of time with the reference %2: it arrives %3 and %4 relative to it, where a "
+                      "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB louder.")
+                .arg(source->name(), mReference->name(), formatMilliseconds(relativeArrivalTime(index.row())),
+                     formatDecibels(relativeLevel(index.row())));
         }
         return {};
     case Qt::TextAlignmentRole:
