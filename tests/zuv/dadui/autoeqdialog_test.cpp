@@ -18,12 +18,15 @@
 
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QComboBox>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -414,6 +417,28 @@ TEST_F(AutoEqWindows, ScenarioChangesCloseTheDialogWithoutApplying)
     manager->autoEqsModel()->reload();
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return !dialog->isVisible(); }, 2000));
     EXPECT_EQ(dialog->object(), nullptr);
+}
+
+TEST_F(AutoEqWindows, ADialogThatAChangeClosesSaysWhyInTheStatusBar)
+{
+    QMainWindow window;
+    QStatusBar *bar = Tebik::makeStatusBar(&window);
+    AutoEqDialog owned(manager.get(), dspDevices, nullptr, &window);
+
+    // Closed, a change has nothing to say.
+    place(QStringLiteral("line"), {{"box", 0}});
+    manager->devicesModel()->reload();
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+
+    owned.showFor(autoEq(firstId));
+    ASSERT_TRUE(owned.isVisible());
+    place(QStringLiteral("line"), {{"box", 0}});
+    manager->devicesModel()->reload();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !owned.isVisible(); }, 2000));
+    EXPECT_EQ(owned.result(), QDialog::Rejected);
+    EXPECT_EQ(bar->currentMessage(),
+              QStringLiteral("Auto EQ closed without applying: the devices of the project changed while it was open. "
+                             "Press \"Auto EQ...\" to compute it anew."));
 }
 
 } // namespace

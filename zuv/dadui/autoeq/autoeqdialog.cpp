@@ -7,6 +7,7 @@
 #include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/windowgeometry.h"
 
@@ -81,17 +82,30 @@ void AutoEqDialog::setUp(Tebil::ScenarioDbManager *manager)
     // Both pages rely on the routing and the device list: any change of them closes the dialog.
     if (!manager)
         return;
+    // A dialog that vanished without a word would read as a button that does nothing.
+    const auto routingChanged = [this] { closeForChange(tr("the routing changed")); };
+    const auto devicesChanged = [this] { closeForChange(tr("the devices of the project changed")); };
     if (Tebil::RoutingModel *routing = manager->routingModel()) {
-        connect(routing, &Tebil::AbstractPersistentObjectsModel::objectChanged, this, &AutoEqDialog::reject);
-        connect(routing, &QAbstractItemModel::rowsRemoved, this, &AutoEqDialog::reject);
-        connect(routing, &QAbstractItemModel::rowsInserted, this, &AutoEqDialog::reject);
-        connect(routing, &QAbstractItemModel::modelReset, this, &AutoEqDialog::reject);
+        connect(routing, &Tebil::AbstractPersistentObjectsModel::objectChanged, this, routingChanged);
+        connect(routing, &QAbstractItemModel::rowsRemoved, this, routingChanged);
+        connect(routing, &QAbstractItemModel::rowsInserted, this, routingChanged);
+        connect(routing, &QAbstractItemModel::modelReset, this, routingChanged);
     }
     if (Tebil::DevicesModel *devices = manager->devicesModel()) {
-        connect(devices, &QAbstractItemModel::modelReset, this, &AutoEqDialog::reject);
-        connect(devices, &QAbstractItemModel::rowsRemoved, this, &AutoEqDialog::reject);
-        connect(devices, &QAbstractItemModel::rowsInserted, this, &AutoEqDialog::reject);
+        connect(devices, &QAbstractItemModel::modelReset, this, devicesChanged);
+        connect(devices, &QAbstractItemModel::rowsRemoved, this, devicesChanged);
+        connect(devices, &QAbstractItemModel::rowsInserted, this, devicesChanged);
     }
+}
+
+void AutoEqDialog::closeForChange(const QString &why)
+{
+    const bool open = isVisible();
+    reject();
+    if (open)
+        Tebik::showStatusMessage(parentWidget(), tr("Auto EQ closed without applying: %1 while it was open. "
+                                                    "Press \"Auto EQ...\" to compute it anew.")
+                                                     .arg(why));
 }
 
 void AutoEqDialog::keepMinimum()

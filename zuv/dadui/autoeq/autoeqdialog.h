@@ -80,6 +80,8 @@ protected:
 
 private:
     void setUp(Tebil::ScenarioDbManager *manager);
+    //! Closes an open dialog without applying and says in the main window's status bar why it closed.
+    void closeForChange(const QString &why);
     //! The window's minimum: what its pages need, at least 800x480.
     void keepMinimum();
 
