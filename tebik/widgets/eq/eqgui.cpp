@@ -727,17 +727,17 @@ void EqGui::mouseReleaseEvent(QMouseEvent *)
 namespace {
 
 const char *const markerTexts[eqTypeCount] = {
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "LP6\n%1 Hz"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "LP12\n%1 Hz"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "HP6\n%1 Hz"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "HP12\n%1 Hz"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "Bell\n%1 Hz | %2 dB"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "LS6\n%1 Hz | %2 dB"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "LS12\n%1 Hz | %2 dB"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "HS6\n%1 Hz | %2 dB"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "HS12\n%1 Hz | %2 dB"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "AP6\n%1 Hz"),
-    QT_TRANSLATE_NOOP("Tebik::EqGui", "AP12\n%1 Hz"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LP6\n%1"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LP12\n%1"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HP6\n%1"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HP12\n%1"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "Bell\n%1 | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LS6\n%1 | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LS12\n%1 | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HS6\n%1 | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HS12\n%1 | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "AP6\n%1"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "AP12\n%1"),
 };
 
 } // namespace
@@ -746,7 +746,8 @@ QString eqMarkerText(double frequency, double gain, int eqType)
 {
     if (eqType < 0 || eqType >= eqTypeCount)
         return QString();
-    QString text = QCoreApplication::translate("Tebik::EqGui", markerTexts[eqType]).arg(readoutNumber(frequency, 0));
+    // The frequency as the band's table writes it.
+    QString text = QCoreApplication::translate("Tebik::EqGui", markerTexts[eqType]).arg(eqFrequencyText(frequency));
     // Only the types with a gain have the second placeholder.
     if (text.contains(QLatin1String("%2")))
         text = text.arg(readoutNumber(gain, 1));
@@ -755,8 +756,10 @@ QString eqMarkerText(double frequency, double gain, int eqType)
 
 QString eqPositionText(double frequency, double gain)
 {
-    return QCoreApplication::translate("Tebik::EqGui", "%1 Hz | %2 dB")
-        .arg(readoutNumber(frequency, 0), readoutNumber(gain, 1));
+    // Whole hertz written as the EQ tables write a band's frequency: the table's six digits would show the
+    // pointer's place to fractions of a hertz that no pixel of the plot tells apart.
+    return QCoreApplication::translate("Tebik::EqGui", "%1 | %2 dB")
+        .arg(eqFrequencyText(std::round(frequency)), readoutNumber(gain, 1));
 }
 
 

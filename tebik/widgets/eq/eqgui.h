@@ -211,7 +211,7 @@ private:
 
 //! The tracker text over a band marker of the type: its name, frequency and, where the type has one, gain.
 QString eqMarkerText(double frequency, double gain, int eqType);
-//! The tracker text at a free point of an EQ plot: "1235 Hz | -3.0 dB".
+//! The tracker text at a free point of an EQ plot: "1.235 kHz | -3.0 dB", the frequency as the EQ tables write it.
 QString eqPositionText(double frequency, double gain);
 
 //! Tracker of an EQ plot: over a marker it shows the band's values instead of the point's.

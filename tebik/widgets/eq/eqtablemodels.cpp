@@ -45,6 +45,13 @@ QString numberText(double value)
 
 } // namespace
 
+QString eqFrequencyText(double frequency, const QString &unit)
+{
+    if (frequency < 1000.0)
+        return numberText(frequency) + QLatin1Char(' ') + unit;
+    return numberText(frequency / 1000.0) + QStringLiteral(" k") + unit;
+}
+
 // ---------------------------------------------------------------------------
 
 EqTableModel::EqTableModel(QObject *parent)
@@ -139,11 +146,7 @@ QVariant EqTableModel::data(const QModelIndex &index, int role) const
         TreeItem *item = cellItem(index);
         if (!item)
             return {};
-        const double f = item->value().toDouble();
-        const QString unit = item->description()->unit();
-        if (f < 1000.0)
-            return numberText(f) + QLatin1Char(' ') + unit;
-        return numberText(f / 1000.0) + QStringLiteral(" k") + unit;
+        return eqFrequencyText(item->value().toDouble(), item->description()->unit());
     }
     if (!mShortTypeNames || column != 1)
         return AbstractTreeTableModel::data(index, role);

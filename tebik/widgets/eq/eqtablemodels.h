@@ -99,4 +99,11 @@ public:
 //! for a type code the filter core does not know.
 std::unique_ptr<Filter> eqFilterForRow(const QAbstractItemModel *model, int row);
 
+/*!
+ * A frequency as the EQ tables write it: in \a unit below a thousand, in
+ * thousands ("k" before the unit) from there, with up to six digits and no
+ * group separator ("675 Hz", "2.27 kHz").
+ */
+QString eqFrequencyText(double frequency, const QString &unit = QStringLiteral("Hz"));
+
 } // namespace Tebik

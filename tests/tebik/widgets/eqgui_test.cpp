@@ -546,10 +546,10 @@ TEST(EqGuiTexts, MarkerTextNamesTheTypeAndItsValues)
         int type;
         const char *text;
     } cases[] = {
-        {0, "LP6\n1235 Hz"},           {1, "LP12\n1235 Hz"},         {2, "HP6\n1235 Hz"},
-        {3, "HP12\n1235 Hz"},          {4, "Bell\n1235 Hz | -3.0 dB"}, {5, "LS6\n1235 Hz | -3.0 dB"},
-        {6, "LS12\n1235 Hz | -3.0 dB"}, {7, "HS6\n1235 Hz | -3.0 dB"}, {8, "HS12\n1235 Hz | -3.0 dB"},
-        {9, "AP6\n1235 Hz"},           {10, "AP12\n1235 Hz"},        {11, ""},
+        {0, "LP6\n1.23456 kHz"},            {1, "LP12\n1.23456 kHz"},           {2, "HP6\n1.23456 kHz"},
+        {3, "HP12\n1.23456 kHz"},           {4, "Bell\n1.23456 kHz | -3.0 dB"}, {5, "LS6\n1.23456 kHz | -3.0 dB"},
+        {6, "LS12\n1.23456 kHz | -3.0 dB"}, {7, "HS6\n1.23456 kHz | -3.0 dB"},  {8, "HS12\n1.23456 kHz | -3.0 dB"},
+        {9, "AP6\n1.23456 kHz"},            {10, "AP12\n1.23456 kHz"},          {11, ""},
         {-1, ""},
     };
     for (const auto &c : cases)
@@ -558,9 +558,39 @@ TEST(EqGuiTexts, MarkerTextNamesTheTypeAndItsValues)
 
 TEST(EqGuiTexts, PositionTextRoundsFrequencyAndGain)
 {
-    EXPECT_EQ(eqPositionText(1234.56, -3.04), "1235 Hz | -3.0 dB");
+    EXPECT_EQ(eqPositionText(1234.56, -3.04), "1.235 kHz | -3.0 dB");
     EXPECT_EQ(eqPositionText(20, 0.06), "20 Hz | 0.1 dB");
-    EXPECT_EQ(eqPositionText(19999.4, 12), "19999 Hz | 12.0 dB");
+    EXPECT_EQ(eqPositionText(19999.4, 12), "19.999 kHz | 12.0 dB");
+}
+
+// The readouts write a frequency as the EQ tables do, in every locale: a band's marker its band's value, a free
+// point of the plot rounded to whole hertz.
+TEST(EqGuiTexts, ReadoutsWriteFrequenciesAsTheTablesDo)
+{
+    const struct
+    {
+        QLocale locale;
+        double frequency;
+        double gain;
+        const char *position;
+        const char *marker;
+    } cases[] = {
+        {QLocale::c(), 999.4, 12, "999 Hz | 12.0 dB", "Bell\n999.4 Hz | 12.0 dB"},
+        {QLocale::c(), 19999.4, 12, "19.999 kHz | 12.0 dB", "Bell\n19.9994 kHz | 12.0 dB"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 2124.7, 2.5, "2.125 kHz | 2.5 dB",
+         "Bell\n2.1247 kHz | 2.5 dB"},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString position = eqPositionText(c.frequency, c.gain);
+        const QString marker = eqMarkerText(c.frequency, c.gain, 4);
+        const QString table = eqFrequencyText(c.frequency);
+        QLocale::setDefault(QLocale::c());
+        SCOPED_TRACE(c.frequency);
+        EXPECT_EQ(position, QString::fromLatin1(c.position));
+        EXPECT_EQ(marker, QString::fromLatin1(c.marker));
+        EXPECT_TRUE(marker.contains(table)) << table.toStdString();
+    }
 }
 
 TEST_F(EqGuiTest, TrackerShowsTheBandUnderThePointer)

@@ -103,8 +103,11 @@ TEST_F(EqTable, CustomControlBandsFollowAsReadOnlyRows)
     const QString hz = unit("frequency");
     const QString db = unit("gain");
     const QString q = unit("quality");
-    EXPECT_EQ(externalTexts(3), (QStringList{"Bell", "1000 " + hz, "6 " + db, "2 " + q}));
-    EXPECT_EQ(externalTexts(4), (QStringList{"Bell", "8000 " + hz, "-3 " + db, "1 " + q}));
+    EXPECT_EQ(externalTexts(3), (QStringList{"Bell", "1 k" + hz, "6 " + db, "2 " + q}));
+    EXPECT_EQ(externalTexts(4), (QStringList{"Bell", "8 k" + hz, "-3 " + db, "1 " + q}));
+    // One table writes its frequencies one way, whichever band they belong to.
+    ASSERT_TRUE(model->setData(model->index(0, 2), 8000.0, Qt::EditRole));
+    EXPECT_EQ(cell(0, 2).toString().toStdString(), cell(4, 2).toString().toStdString());
     for (int row = 3; row < 5; ++row) {
         EXPECT_EQ(cell(row, 0), QVariant(true));
         EXPECT_EQ(cell(row, 0, Tebik::EditorKindRole).toString(), "icon");
@@ -176,7 +179,7 @@ TEST_F(EqTable, ExternalRowsStartAsDefaultBandsUntilValuesArrive)
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 4; }, 8000));
     EXPECT_TRUE(watcher->eqBands(inputAddr(0)).isEmpty());
     EXPECT_EQ(externalTexts(3),
-              (QStringList{"Bell", "1000 " + unit("frequency"), "0 " + unit("gain"), "0.577315 " + unit("quality")}));
+              (QStringList{"Bell", "1 k" + unit("frequency"), "0 " + unit("gain"), "0.577315 " + unit("quality")}));
     EXPECT_EQ(cell(3, 0), QVariant(false));
 
     // A values notification without values changes nothing.

@@ -132,7 +132,8 @@ QVariant Amp2EqTableModel::data(const QModelIndex &index, int role) const
         case 1:
             return longTypeName(band.first.eqtype);
         case 2:
-            return numberText(band.first.frequency) + QLatin1Char(' ') + unitOf(QStringLiteral("frequency"));
+            // As the table writes its own bands' frequencies.
+            return Tebik::eqFrequencyText(band.first.frequency, unitOf(QStringLiteral("frequency")));
         case 3:
             return numberText(band.first.gain) + QLatin1Char(' ') + unitOf(QStringLiteral("gain"));
         case 4:
