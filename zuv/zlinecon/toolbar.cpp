@@ -546,8 +546,12 @@ void Toolbar::onSampleRateSelected()
 
 void Toolbar::updateSampleRateSelector()
 {
-    mSampleRateSelector->setEnabled(mLivePreset->childCount(Tebik::TIAddr{QStringLiteral("device")},
-                                                            QStringLiteral("input")) == 0);
+    const bool choosable =
+        mLivePreset->childCount(Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("input")) == 0;
+    mSampleRateSelector->setEnabled(choosable);
+    mSampleRateSelector->setToolTip(
+        choosable ? QString()
+                  : tr("The sample rate is chosen while the device has no channel: delete the channels to change it."));
     syncSampleRate();
 }
 

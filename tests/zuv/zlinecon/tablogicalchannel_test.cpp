@@ -35,6 +35,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
@@ -42,6 +43,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -538,6 +540,32 @@ TEST_F(Tab, TheEqCurveShowsOverTheWholeFrequencyAxisBesideTheCanvasControls)
         }
         EXPECT_TRUE(unseen.isEmpty()) << c.name << ": the curve is hidden at " << unseen.join(", ").toStdString();
     }
+}
+
+TEST_F(Tab, TheChannelMenuSaysWhyPastingIsGreyed)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    TabLogicalChannel *t = tab(0);
+    t->show();
+    QMenu *menu = t->settingsButton()->menu();
+    ASSERT_TRUE(menu);
+    QAction *paste = actions->pasteAction(inputAddr(0));
+    ASSERT_TRUE(menu->actions().contains(paste));
+    ASSERT_FALSE(paste->isEnabled());
+    menu->popup(t->settingsButton()->mapToGlobal(QPoint()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    // Where the pointer rests on the greyed entry, as the window system asks for its tool tip.
+    const QPoint at = menu->actionGeometry(paste).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), "The clipboard holds no channel's settings: copy a channel's first.");
+    QToolTip::hideText();
+    menu->hide();
+
+    actions->copyAction(inputAddr(1))->trigger();
+    EXPECT_TRUE(paste->isEnabled());
+    EXPECT_FALSE(paste->toolTip().contains(QStringLiteral("clipboard"))) << "an entry that can be used needs no reason";
 }
 
 TEST_F(Tab, TheTableMenuCannotRemoveCustomControlEqs)

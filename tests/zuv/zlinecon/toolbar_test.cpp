@@ -552,6 +552,7 @@ TEST_F(ToolbarTest, TheSampleRateIsChosenOnlyWhileNoChannelExists)
     const TIAddr rate{QStringLiteral("device"), QStringLiteral("samplerate")};
     live->setChildCount(device, QStringLiteral("input"), 0);
     EXPECT_TRUE(rates->isEnabled());
+    EXPECT_TRUE(rates->toolTip().isEmpty());
     rates->setCurrentIndex(1);
     EXPECT_EQ(live->value(rate).toDouble(), 96000.0);
     ASSERT_TRUE(waitUntil([&] { return amp(0).livePreset()->value(rate).toDouble() == 96000.0; }, 8000));
@@ -560,6 +561,8 @@ TEST_F(ToolbarTest, TheSampleRateIsChosenOnlyWhileNoChannelExists)
     EXPECT_EQ(rates->currentText(), "48 kHz") << "the selector follows the preset";
     live->setChildCount(device, QStringLiteral("input"), 1);
     EXPECT_FALSE(rates->isEnabled()) << "disabled as soon as a channel exists";
+    EXPECT_EQ(rates->toolTip().toStdString(),
+              "The sample rate is chosen while the device has no channel: delete the channels to change it.");
 }
 
 TEST_F(ToolbarTest, WithoutAFreeUserSlotSavingAndImportingSaySoInsteadOfFailingHard)

@@ -164,8 +164,11 @@ void ActionManager::updatePasteActions()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     const bool canPaste = qobject_cast<const Tebik::LogicalChannelMimeData *>(data) != nullptr;
-    for (const ChannelActions &a : qAsConst(mActions))
+    const QString why = canPaste ? QString() : tr("The clipboard holds no channel's settings: copy a channel's first.");
+    for (const ChannelActions &a : qAsConst(mActions)) {
         a.pasteSettingsAction->setEnabled(canPaste);
+        a.pasteSettingsAction->setToolTip(why);
+    }
 }
 
 void ActionManager::updateDuplicateActions()

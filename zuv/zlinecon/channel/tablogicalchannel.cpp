@@ -131,6 +131,8 @@ TabLogicalChannel::TabLogicalChannel(Tebik::DPreset *preset, Tebil::SyncManagerA
     mBodyLayout->setContentsMargins(tabPx(10), tabPx(10), 0, tabPx(10));
 
     auto *settingsMenu = new QMenu(this);
+    // A greyed entry says why in its tool tip.
+    settingsMenu->setToolTipsVisible(true);
     if (mActionManager)
         settingsMenu->addActions(mActionManager->actionsFor(address));
     mSettingsButton->setMenu(settingsMenu);
