@@ -189,6 +189,31 @@ private:
     QLineEdit *mLineEdit;
 };
 
+/*!
+ * Shows \a why for \a lineEdit at once, just above the field, over what names it (read already by whoever
+ * types in it): the tool tip's own place, a pointer's height below the point given, lay over what follows the
+ * field, a tab bar or a plot's corner. Where the window has no room above the field, just below it.
+ */
+void showRefusalTip(QLineEdit *lineEdit, const QString &why)
+{
+    QToolTip::showText(lineEdit->mapToGlobal(QPoint(0, lineEdit->height())), why, lineEdit);
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("qtooltip_label"))
+            tip = w;
+    if (!tip)
+        return;
+    const QWidget *window = lineEdit->window();
+    const QRect room(window->mapToGlobal(QPoint()), window->size());
+    const QPoint field = lineEdit->mapToGlobal(QPoint());
+    // Moved and measured by its frame, as a window is.
+    const QSize size = tip->frameGeometry().size();
+    const int above = field.y() - size.height();
+    const int y = above >= room.top() ? above : field.y() + lineEdit->height();
+    const int x = std::max(room.left(), std::min(field.x(), room.right() + 1 - size.width()));
+    tip->move(x, y);
+}
+
 } // namespace
 
 void showStartWhenLeft(QLineEdit *edit)
@@ -235,7 +260,7 @@ void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *mes
         if (why.isEmpty())
             return;
         tell(why);
-        QToolTip::showText(lineEdit->mapToGlobal(QPoint(0, lineEdit->height())), why, lineEdit);
+        showRefusalTip(lineEdit, why);
     });
     QObject::connect(lineEdit, &QLineEdit::textChanged, lineEdit, explain);
     if (const QValidator *validator = lineEdit->validator())

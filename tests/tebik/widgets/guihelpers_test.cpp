@@ -12,12 +12,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -211,6 +213,57 @@ TEST(LineEdits, ALongNameShowsItsStartOnceTheFieldIsLeft)
         EXPECT_EQ(ZuvTest::showsItsStart(&edit), c.startShown);
         EXPECT_EQ(edit.cursorPosition(), c.startShown ? 0 : name.size());
         EXPECT_EQ(edit.text(), name);
+    }
+}
+
+// The reason shown at once for a refused key lies over what names the field, never over what follows it (a tab
+// bar, a plot's corner) nor over the field itself; with no room above the field in its window, it lies just below.
+TEST(StyleFlags, ARefusedKeystrokesReasonCoversNothingTheUserNeeds)
+{
+    const struct
+    {
+        const char *name;
+        bool labelled;
+    } cases[] = {{"a label above the field", true}, {"the field at the window's top", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(9, 9, 9, 9);
+        layout->setSpacing(3);
+        QLabel *label = c.labelled ? new QLabel(QStringLiteral("Device Name"), &window) : nullptr;
+        if (label)
+            layout->addWidget(label);
+        auto *edit = new QLineEdit(&window);
+        edit->setMaxLength(3);
+        layout->addWidget(edit);
+        auto *below = new QPushButton(QStringLiteral("Dashboard"), &window);
+        layout->addWidget(below);
+        layout->addStretch();
+        Tebik::repolishOnValidation(edit, Tebik::lengthRefusal(3));
+        window.resize(400, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        ZuvTest::typeInto(edit, QStringLiteral("abcd"));
+        ASSERT_TRUE(QToolTip::isVisible());
+        QWidget *tip = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("qtooltip_label"))
+                tip = w;
+        ASSERT_TRUE(tip);
+        const QRect shown = tip->frameGeometry();
+        const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint()), w->size()); };
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_FALSE(shown.intersects(global(edit))) << text(shown) << " over the field " << text(global(edit));
+        EXPECT_TRUE(global(&window).contains(shown)) << text(shown) << " out of the window " << text(global(&window));
+        if (label)
+            EXPECT_FALSE(shown.intersects(global(below))) << text(shown) << " over " << text(global(below));
+        else
+            EXPECT_EQ(shown.top(), global(edit).bottom() + 1) << "just below the field";
+        QToolTip::hideText();
     }
 }
 
