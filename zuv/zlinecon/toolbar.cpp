@@ -242,10 +242,12 @@ void Toolbar::buildActions()
     mSaveToNew = action(tr("Save to New User Preset"), "circle-add");
     mRevert = action(tr("Revert to this Preset"), "arrow-back-up");
     mOverwrite = action(tr("Overwrite this User Preset"), "device-tablet-up");
-    mDelete = action(tr("Delete this User Preset"), "circle-remove");
-    mExportPreset = action(tr("Export Current Preset to File..."), nullptr);
-    mImportPreset = action(tr("Import Preset from File..."), nullptr);
-    mExportList = action(tr("Export List to Textfile..."), nullptr);
+    // Not the add sign's circle with its bar taken away: in one column of small pictures the two read as one.
+    mDelete = action(tr("Delete this User Preset"), "backspace");
+    // Every entry of the menu has a picture, as the device table's entry it ends with has one.
+    mExportPreset = action(tr("Export Current Preset to File..."), "send");
+    mImportPreset = action(tr("Import Preset from File..."), "download");
+    mExportList = action(tr("Export List to Textfile..."), "list");
 }
 
 void Toolbar::buildMenu(QAction *deviceTableAction)

@@ -4,9 +4,9 @@
 // Designer's, with the menu of its New preset button; and a device's menu
 // with every entry it can offer shown, as no demo device shows them all
 // (its firmware's update, the developer's entries, a repair); then the menus
-// of every other window with a menu bar the newcomer opens: the array
-// designer's, and a line controller's and the custom controller creator's
-// where they have one. Each must give
+// of every other window the newcomer opens, on its menu bar and on its
+// buttons: the array designer's, and a line controller's and the custom
+// controller creator's where they have them. Each must give
 // its jobs pictures of their own, or give none, and a window's menus must not
 // show one picture for two jobs; each is photographed open.
 // Named to sort after screens_test.cpp: a suite runs where its first test
@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,16 @@ QList<std::pair<QMenu *, QString>> barMenus(QMenuBar *bar, const QString &window
         if (action->isVisible() && action->menu())
             menus.append({action->menu(), window + QLatin1Char(' ') + action->text().remove(QLatin1Char('&'))});
     return menus;
+}
+
+//! The menu \a button opens, if it opens one.
+QMenu *buttonMenu(QAbstractButton *button)
+{
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        return push->menu();
+    if (auto *tool = qobject_cast<QToolButton *>(button))
+        return tool->menu();
+    return nullptr;
 }
 
 } // namespace
@@ -113,12 +124,16 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == mainWindow || window == designer)
             continue;
+        const QString name = window == dad ? QStringLiteral("Array designer")
+                                           : QString::fromLatin1(window->metaObject()->className());
+        // A window without a menu bar keeps its menus on buttons, as the line controller's device preset menu.
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+            if (QMenu *menu = buttonMenu(button); menu && button->isVisible())
+                problems << openedMenuProblems(menu, name + QLatin1Char(' ') + button->objectName(), window);
         auto *bar = window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
         if (!bar)
             continue;
         arrayDesignerJudged = arrayDesignerJudged || window == dad;
-        const QString name = window == dad ? QStringLiteral("Array designer")
-                                           : QString::fromLatin1(window->metaObject()->className());
         const auto menus = barMenus(bar, name);
         for (const auto &[menu, title] : menus)
             problems << openedMenuProblems(menu, title, window);
