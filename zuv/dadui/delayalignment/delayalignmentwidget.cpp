@@ -71,7 +71,7 @@ T *currentObjectOf(const QComboBox *box)
 }
 
 //! About the characters of a name the selectors show before it ends in an ellipsis.
-constexpr int kSelectorChars = 12;
+constexpr int kSelectorChars = 10;
 
 /*!
  * A selector in the strip of a width of its own rather than its longest
