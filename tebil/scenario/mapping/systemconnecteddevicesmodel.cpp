@@ -243,8 +243,8 @@ QString SystemConnectedDevicesModel::statusToolTip(IdentificationStatus status)
     case ReadyToAdd:
         return tr("Device is ready to be added to this scenario");
     case NoDefinition:
-        return tr("No DSP definition is installed for this model: install one with \"Install DSP Definition...\" "
-                  "in the main window's File menu.");
+        // The menus offer no entry that installs a DSP definition: the row names none to look for.
+        return tr("No DSP definition is installed for this model: it cannot be added to this scenario.");
     case ConfigurableSystem:
         return tr("This type of device cannot be added automatically.\nManually add it to the project, then use "
                   "\"Identify\".");

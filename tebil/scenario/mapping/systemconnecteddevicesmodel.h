@@ -60,6 +60,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     int rowOf(Tebik::Device *device) const override;
     Tebik::Device *deviceAt(int row) const override;
+    //! Why a row of \a status can or cannot be added, and what the user can do about it.
+    static QString statusToolTip(IdentificationStatus status);
 
 public Q_SLOTS:
     void addDevice(Tebik::Device *device);
@@ -70,7 +72,6 @@ private:
     void onOnlineStateChanged(Tebik::Device *device);
     void refreshRow(int row);
     static QString statusText(IdentificationStatus status);
-    static QString statusToolTip(IdentificationStatus status);
 
     DeviceMapper *mMapper;
     DeviceManager *mDeviceManager;

@@ -370,8 +370,9 @@ TEST_F(MapperWorld, AGreyedRowSaysWhyItCannotBeChosenOnEveryColumn)
     deviceManager.initIpPolling();
     ASSERT_TRUE(waitUntil([&] { return connected->rowCount() >= 1; }, 5000));
     ASSERT_FALSE(connected->flags(connected->index(0, 0)) & Qt::ItemIsEnabled);
-    const QString why = QStringLiteral("No DSP definition is installed for this model: install one with "
-                                       "\"Install DSP Definition...\" in the main window's File menu.");
+    // No entry of the menus installs a DSP definition: the row names none it could send the user to.
+    const QString why = QStringLiteral("No DSP definition is installed for this model: it cannot be added to this "
+                                       "scenario.");
     for (int column : {0, 2, 3})
         EXPECT_EQ(connected->index(0, column).data(Qt::ToolTipRole).toString().toStdString(), why.toStdString())
             << column;

@@ -31,6 +31,7 @@
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockdevice.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/devicedialogs/vendoriddialog.h"
@@ -58,6 +59,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -252,6 +254,26 @@ TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
     EXPECT_FALSE(window->anyModuleWindowVisible());
 }
 
+
+TEST_F(MainWindow, TheEntriesAConnectedDeviceRowSendsTheUserToAreInItsMenus)
+{
+    // A row that cannot be added names the menu entry that helps it ("...", in quotes): the user must find it
+    // there, shown, not an entry this window keeps hidden.
+    const auto window = makeWindow(false, false);
+    using Model = Tebil::SystemConnectedDevicesModel;
+    const QRegularExpression entry(QStringLiteral("\"([^\"]+\\.\\.\\.)\""));
+    for (Model::IdentificationStatus status :
+         {Model::ReadyToAdd, Model::NoDefinition, Model::ConfigurableSystem, Model::FirmwareTooOld, Model::Installed}) {
+        const QString tip = Model::statusToolTip(status);
+        EXPECT_FALSE(tip.isEmpty()) << status;
+        for (auto it = entry.globalMatch(tip); it.hasNext();) {
+            const QString named = it.next().captured(1);
+            QAction *action = findAction(window.get(), named);
+            ASSERT_NE(action, nullptr) << named.toStdString();
+            EXPECT_TRUE(action->isVisible()) << named.toStdString() << " named by: " << tip.toStdString();
+        }
+    }
+}
 TEST_F(MainWindow, DeveloperModeOffersTheLogViewAndSurvivesAnUnreadableLog)
 {
     // A log file that cannot be read, as when the application logs to the console.
