@@ -9,6 +9,7 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
@@ -240,10 +241,16 @@ QString ScenarioEditor::deviceStatusToolTip(const QModelIndex &index)
     std::stable_sort(diagnostics.begin(), diagnostics.end(),
                      [](const Tebil::DeviceDiagnostic &a, const Tebil::DeviceDiagnostic &b) { return a.level > b.level; });
     QString tip;
-    // The texts are rich text already (line breaks, bold names).
+    // The texts are rich text already (line breaks, bold names); the tooltip wraps each of their lines, and
+    // none of them ends in a word alone.
+    const QString lineBreak = QStringLiteral("<br/>");
     for (const Tebil::DeviceDiagnostic &diagnostic : qAsConst(diagnostics)) {
-        if (diagnostic.level > 0)
-            tip += QStringLiteral("<p>%1</p>").arg(diagnostic.text);
+        if (diagnostic.level <= 0)
+            continue;
+        QStringList lines = diagnostic.text.split(lineBreak);
+        for (QString &line : lines)
+            line = Tebik::lastWordsKeptTogether(line);
+        tip += QStringLiteral("<p>%1</p>").arg(lines.join(lineBreak));
     }
     return tip;
 }

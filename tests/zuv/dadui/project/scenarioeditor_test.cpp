@@ -198,8 +198,10 @@ TEST_F(ScenarioEditorTest, AStatusIconSaysWhatIsWrongInItsTooltip)
     rows.setData(rows.index(1, 0), QVariant::fromValue<QObject *>(&quiet), Qt::UserRole + 2);
     const int status = Tebil::DeviceStatusModel::StatusColumn;
 
-    const QString expected = QStringLiteral("<p>Speaker System gets signal from source<br/>already associated</p>"
-                                            "<p>Safe working load of <b>Flown Frame</b><br/>exceeded</p>");
+    // Each line keeps its last two words together (a non-breaking space): see the test below.
+    const QString expected =
+        QStringLiteral("<p>Speaker System gets signal from\u00a0source<br/>already\u00a0associated</p>"
+                       "<p>Safe working load of <b>Flown\u00a0Frame</b><br/>exceeded</p>");
     EXPECT_EQ(ScenarioEditor::deviceStatusToolTip(rows.index(0, status)), expected) << "worst first, level 0 left out";
     EXPECT_TRUE(ScenarioEditor::deviceStatusToolTip(rows.index(1, status)).isEmpty());
 
@@ -215,6 +217,34 @@ TEST_F(ScenarioEditorTest, AStatusIconSaysWhatIsWrongInItsTooltip)
     EXPECT_TRUE(editor->devicesTable()->itemDelegate()->helpEvent(&event, &view, option, cell));
     EXPECT_EQ(QToolTip::text(), expected);
     QToolTip::hideText();
+}
+
+TEST_F(ScenarioEditorTest, NoLineOfAStatusTooltipEndsInAWordAlone)
+{
+    // The tooltip wraps its lines to its width; a sentence's last word never goes down alone, on each of
+    // the lines a diagnostic breaks into.
+    struct Case
+    {
+        QString diagnostic;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Gravity centre out of pinpoint range<br/>Additional flying hardware required"),
+         QStringLiteral("<p>Gravity centre out of pinpoint\u00a0range<br/>Additional flying hardware\u00a0required</p>")},
+        {QStringLiteral("Working load per pin exceeded at component 3, 4.<br/>Additional rigging hardware required"),
+         QStringLiteral("<p>Working load per pin exceeded at component 3,\u00a04.<br/>Additional rigging "
+                        "hardware\u00a0required</p>")},
+        // One word and one line have nothing to keep together.
+        {QStringLiteral("Offline"), QStringLiteral("<p>Offline</p>")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.diagnostic.toStdString());
+        DiagnosedDevice device(manager->devicesModel(), {{1, c.diagnostic}});
+        QStandardItemModel rows(1, 5);
+        rows.setData(rows.index(0, 0), QVariant::fromValue<QObject *>(&device), Qt::UserRole + 2);
+        EXPECT_EQ(ScenarioEditor::deviceStatusToolTip(rows.index(0, Tebil::DeviceStatusModel::StatusColumn)).toStdString(),
+                  c.shown.toStdString());
+    }
 }
 
 } // namespace
