@@ -371,6 +371,7 @@ TEST_F(Grid, ASlotWithoutOutputIsOff)
     EXPECT_TRUE(grid->meter(0)->isEnabled());
     EXPECT_FALSE(grid->meter(1)->isEnabled());
     EXPECT_TRUE(grid->meter(1)->outputAddress().isEmpty());
+    EXPECT_EQ(grid->muteButton(1)->toolTip().toStdString(), "No output plays this way: there is nothing to mute.");
 }
 
 TEST_F(Grid, ColumnsFollowTheRoutingAndKeepTheirWidgets)
@@ -420,6 +421,11 @@ TEST_F(Grid, MuteFlagsOfTheWrongLengthDisableEveryButton)
         grid->updateMutes(c.flags);
         for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(grid->muteButton(k)->isEnabled(), c.enabled) << c.name << k;
+            if (!c.enabled) {
+                EXPECT_EQ(grid->muteButton(k)->toolTip().toStdString(),
+                          "The outputs of this channel are changing: their mutes wait until they settle.")
+                    << c.name << k;
+            }
             EXPECT_EQ(grid->muteButton(k)->property("extMute").toBool(), c.extMute.at(k)) << c.name << k;
             EXPECT_EQ(grid->meter(k)->isMuted(), c.meterMuted.at(k)) << c.name << k;
         }
@@ -529,7 +535,11 @@ TEST_F(LiveDashboard, TheMuteButtonMutesEveryRoutedOutput)
     EXPECT_EQ(s->letterLabel()->text(), "1/2/3");
     EXPECT_FALSE(s->muteButton()->isChecked());
     EXPECT_TRUE(s->muteButton()->property("extMute").toBool());
+    EXPECT_EQ(s->muteButton()->toolTip().toStdString(),
+              "Some outputs of this channel are muted. Click to mute them all.");
     QTest::mouseClick(s->muteButton(), Qt::LeftButton);
+    EXPECT_TRUE(s->muteButton()->toolTip().startsWith(QStringLiteral("Muted: every output of this channel is muted")))
+        << s->muteButton()->toolTip().toStdString();
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(live->value(deviceOutputAddr(k).child(tag("mute"))).toBool()) << k;
     EXPECT_FALSE(live->value(inputAddr(0).child(tag("mute"))).toBool()) << "the channel's own mute stays";

@@ -201,6 +201,69 @@ TEST_F(Tab, TheMuteButtonMutesTheRoutedOutputsNotTheChannel)
         EXPECT_NE(args.at(0).value<Tebik::TIAddr>(), inputAddr(0).child(tag("mute")));
 }
 
+TEST_F(Tab, TheMuteButtonsSayWhatTheyDoAndWhatIsMuted)
+{
+    const QString allMuted = QStringLiteral(
+        "Muted: every output of this channel is muted, so it plays nowhere. A channel that is added starts so, to "
+        "sound only once it is unmuted. Click to unmute its outputs.");
+    const struct
+    {
+        const char *name;
+        QList<bool> outputMutes;
+        bool channelMute;
+        QString channelTip;
+        QStringList outputTips;
+    } cases[] = {
+        {"all muted",
+         {true, true, true},
+         false,
+         allMuted,
+         {"OUT 1 is muted. Click to unmute it.", "OUT 2 is muted. Click to unmute it.",
+          "OUT 3 is muted. Click to unmute it."}},
+        {"some muted",
+         {true, false, true},
+         false,
+         "Some outputs of this channel are muted. Click to mute them all.",
+         {"OUT 1 is muted. Click to unmute it.", "OUT 2 plays. Click to mute it.",
+          "OUT 3 is muted. Click to unmute it."}},
+        {"none muted, the channel itself is",
+         {false, false, false},
+         true,
+         "Click to mute every output of this channel.",
+         {"OUT 1 is silent while its channel is muted. Click to mute OUT 1 itself.",
+          "OUT 2 is silent while its channel is muted. Click to mute OUT 2 itself.",
+          "OUT 3 is silent while its channel is muted. Click to mute OUT 3 itself."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rewrite([&](Tebik::DPreset &p) {
+            for (int k = 0; k < 3; ++k) {
+                routeOutput(p, k, 0, k);
+                p.setValue(deviceOutputAddr(k).child(tag("mute")), c.outputMutes.at(k));
+            }
+            p.setValue(inputAddr(0).child(tag("mute")), c.channelMute);
+        });
+        TabLogicalChannel *t = tab(0);
+        EXPECT_EQ(t->muteButton()->toolTip().toStdString(), c.channelTip.toStdString());
+        ASSERT_EQ(t->meterGrid()->columnCount(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(t->meterGrid()->muteButton(k)->toolTip().toStdString(), c.outputTips.at(k).toStdString()) << k;
+    }
+
+    // The tips follow the clicks: the channel's button mutes all, an output's unmutes its own.
+    TabLogicalChannel *t = tabs.back().get();
+    rewrite([](Tebik::DPreset &p) { p.setValue(inputAddr(0).child(tag("mute")), false); });
+    t->muteButton()->click();
+    EXPECT_EQ(t->muteButton()->toolTip().toStdString(), allMuted.toStdString());
+    t->meterGrid()->muteButton(1)->click();
+    EXPECT_EQ(t->meterGrid()->muteButton(1)->toolTip().toStdString(), "OUT 2 plays. Click to mute it.");
+    EXPECT_EQ(t->muteButton()->toolTip().toStdString(),
+              "Some outputs of this channel are muted. Click to mute them all.");
+
+    // Without an output routed there is nothing the button could mute, and it says so.
+    EXPECT_EQ(tab(2)->muteButton()->toolTip().toStdString(), "No output plays this channel: there is nothing to mute.");
+}
+
 TEST_F(Tab, TheInputTextFollowsTheTypeAndTheDevicesFallbacks)
 {
     rewrite([](Tebik::DPreset &p) {

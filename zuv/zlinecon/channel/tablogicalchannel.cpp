@@ -530,6 +530,7 @@ void TabLogicalChannel::updateMute()
     const bool all = states.areAllOutputsMuted();
     mMuteButton->setProperty("extMute", states.isChanPartiallyMuted() && !all);
     mMuteButton->setChecked(all);
+    mMuteButton->setToolTip(OutputMeterGridWidget::channelMuteToolTip(states));
     mMeterGrid->updateMutes(states.channelMutes());
     mInputMeter->setMuteStyle(states.isChanExplicitlyMuted());
 }

@@ -261,6 +261,7 @@ void LogicalChannelControl::updateMuteState()
     const Tebil::Amp2::MuteStates states = Tebil::Amp2::MuteStates::fromPreset(*mPreset, mChannel);
     Tebik::setStyleFlag(mMuteButton, "extMute", states.isChanPartiallyMuted() && !states.areAllOutputsMuted());
     mMuteButton->setChecked(states.areAllOutputsMuted());
+    mMuteButton->setToolTip(OutputMeterGridWidget::channelMuteToolTip(states));
     mMeterGrid->updateMutes(states.channelMutes());
 }
 

@@ -1,6 +1,7 @@
 #include "zuv/zlinecon/dashboard/outputmetergrid.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/binpreset/da/mutestates.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
@@ -92,6 +93,12 @@ void OutputMeterGridWidget::rebuild(const Tebik::XoverPresetInfoProvider &infos)
         column.muteButton->setProperty("ziz4_style", QStringLiteral("mute"));
         column.muteButton->setFixedSize(gridPx(GridMuteButtonSize), gridPx(GridMuteButtonSize));
         column.connector->connectEditor(column.muteButton, Tebik::TIAddr{GridMuteTag});
+        connect(column.muteButton, &QPushButton::toggled, this, [this, button = column.muteButton] {
+            for (const Column &shown : qAsConst(mColumns)) {
+                if (shown.muteButton == button)
+                    updateMuteToolTip(shown);
+            }
+        });
         column.box = new QVBoxLayout;
         column.box->setAlignment(Qt::AlignCenter);
         column.box->setSpacing(gridPx(2));
@@ -131,6 +138,7 @@ void OutputMeterGridWidget::updateOutputs(const Tebik::XoverPresetInfoProvider::
         column.meter->setComponentName(name);
         column.connector->setBaseAddress(address);
         column.connector->refreshAll();
+        updateMuteToolTip(column);
     }
     if (mFooter)
         mFooter->setOutputButtons(labels);
@@ -145,6 +153,7 @@ void OutputMeterGridWidget::updateMutes(const QList<bool> &flags)
             column.muteButton->setEnabled(false);
             column.muteButton->setProperty("extMute", true);
             column.meter->setMuted(flags.isEmpty());
+            updateMuteToolTip(column);
         }
         return;
     }
@@ -156,7 +165,42 @@ void OutputMeterGridWidget::updateMutes(const QList<bool> &flags)
         const Tebik::TIAddr mute = output.isEmpty() ? Tebik::TIAddr() : output.child(GridMuteTag);
         const bool own = mute.isEmpty() || !mPreset->contains(mute) || mPreset->value(mute).toBool();
         column.meter->setMuted(own || flags.at(k));
+        updateMuteToolTip(column);
     }
+}
+
+void OutputMeterGridWidget::updateMuteToolTip(const Column &column)
+{
+    QPushButton *button = column.muteButton;
+    const Tebik::TIAddr &output = column.meter->outputAddress();
+    QString tip;
+    if (!button->isEnabled())
+        tip = tr("The outputs of this channel are changing: their mutes wait until they settle.");
+    else if (output.isEmpty())
+        tip = tr("No output plays this way: there is nothing to mute.");
+    else {
+        const QString name = tr("OUT %1").arg(output.last().index + 1);
+        if (button->isChecked())
+            tip = tr("%1 is muted. Click to unmute it.").arg(name);
+        else if (button->property("extMute").toBool())
+            tip = tr("%1 is silent while its channel is muted. Click to mute %1 itself.").arg(name);
+        else
+            tip = tr("%1 plays. Click to mute it.").arg(name);
+    }
+    button->setToolTip(tip);
+}
+
+QString OutputMeterGridWidget::channelMuteToolTip(const Tebil::Amp2::MuteStates &states)
+{
+    if (states.outputMutes().isEmpty())
+        return tr("No output plays this channel: there is nothing to mute.");
+    // A channel the wizard adds has its outputs muted, so that it sounds only when the user wants it.
+    if (states.areAllOutputsMuted())
+        return tr("Muted: every output of this channel is muted, so it plays nowhere. A channel that is added "
+                  "starts so, to sound only once it is unmuted. Click to unmute its outputs.");
+    if (!states.areNoOutputsMuted())
+        return tr("Some outputs of this channel are muted. Click to mute them all.");
+    return tr("Click to mute every output of this channel.");
 }
 
 void OutputMeterGridWidget::updateMonitoring(const Tebik::MonitoringData &data)

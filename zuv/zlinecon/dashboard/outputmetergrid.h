@@ -18,6 +18,10 @@ class MonitoringData;
 class UiPresetConnector;
 } // namespace Tebik
 
+namespace Tebil::Amp2 {
+class MuteStates;
+} // namespace Tebil::Amp2
+
 namespace ZlineCon {
 
 class ChannelFooterWidget;
@@ -56,6 +60,12 @@ public:
     LogicalChannelOutputMeterScaleWidget *scale() const { return mScale; }
     QStringList componentNames() const { return mNames; }
 
+    /*!
+     * What the mute button of a channel (which mutes or unmutes all its routed
+     * outputs) does now, with what \a states has muted: a lit button says why.
+     */
+    static QString channelMuteToolTip(const Tebil::Amp2::MuteStates &states);
+
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -70,6 +80,7 @@ private:
     };
 
     void alignFooter();
+    void updateMuteToolTip(const Column &column);
 
     bool mWithMuteButtons = false;
     QGridLayout *mLayout;
