@@ -70,6 +70,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +83,8 @@
 #include <QUrl>
 #include <QWidgetItem>
 #include <QWindow>
+
+#include <functional>
 
 using Zuv::Dad::DadMainWindow;
 using Zuv::Dad::DeviceEditor;
@@ -1205,3 +1208,44 @@ TEST_F(DadMainWindowLoadingTest, ALoadStartedBeforeTheWindowIsCoveredAtOnce)
 }
 
 } // namespace
+
+/*!
+ * The views' least height is what their pages need whatever they show: a
+ * level axis that shows more steps (a curve beyond the set range widens it,
+ * as a new channel or subsystem may bring) or a side view zoomed out keeps
+ * it, so the splitter never takes the plan view's room by itself.
+ */
+TEST_F(DadMainWindowTest, TheViewTabsLeastHeightStaysWhileTheirAxesShowMoreSteps)
+{
+    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+    listeners->createObject(Tebil::ListenerObject::Position);
+    addLine(QStringLiteral("Main L"));
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto *right = qobject_cast<QSplitter *>(w.viewTabs()->parentWidget());
+    ASSERT_TRUE(right);
+    const auto least = [&w] {
+        ZuvTest::deliverPostedEvents();
+        return QWidgetItem(w.viewTabs()).minimumSize().height();
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the spectrum's levels over 120 dB", [&w] { w.spectrum()->setSplRange(20.0, 140.0); }},
+        {"the spectrum's levels back", [&w] { w.spectrum()->setSplRange(60.0, 110.0); }},
+    };
+    for (int tab = 0; tab < w.viewTabs()->count(); ++tab) {
+        w.viewTabs()->setCurrentIndex(tab);
+        const int before = least();
+        const QList<int> sizes = right->sizes();
+        for (const Case &c : cases) {
+            c.change();
+            EXPECT_EQ(least(), before) << c.name << ", in front: " << w.viewTabs()->tabText(tab).toStdString();
+            EXPECT_EQ(right->sizes(), sizes) << c.name << ", in front: " << w.viewTabs()->tabText(tab).toStdString();
+        }
+    }
+}

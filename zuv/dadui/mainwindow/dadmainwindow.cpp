@@ -24,6 +24,7 @@
 #include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/delayalignment/delayalignmentanalyser.h"
+#include "zuv/dadui/delayalignment/delayalignmentplot.h"
 #include "zuv/dadui/delayalignment/delayalignmentwidget.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
@@ -72,6 +73,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace Zuv {
 namespace Dad {
@@ -287,6 +289,10 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mViewTabs->addTab(mSpectrum, dadTr("Spectrum"));
     mViewTabs->addTab(mDelayAlignment, dadTr("Delay Alignment"));
     // No minimum of its own: the tabs go as low as their pages let them, the spectrum with its level axis title whole.
+    // A plot's size hint grows with the steps its axes show (levels beyond the set range, a zoom): the plots' least
+    // height is their minimum, not that hint, or the splitter would take the plan view's room as their data changes.
+    for (QwtPlot *plot : std::initializer_list<QwtPlot *>{mSideView, mSpectrum, mDelayAlignment->plot()})
+        plot->setSizePolicy(plot->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 
     mPlanRow = new PlanRow(mRiggingPlot, this);
     mPlanRow->addWidget(mRiggingPlot);
