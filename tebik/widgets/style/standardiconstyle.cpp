@@ -180,6 +180,25 @@ bool StandardIconStyle::standsOut(const QIcon &icon, const QColor &ground)
     return ink > 0 && standing * 4 >= ink;
 }
 
+bool StandardIconStyle::inGreysAlone(const QIcon &icon)
+{
+    // Below this saturation a pixel reads as grey: the can's shading has no more than 13 of 255.
+    constexpr int greySaturation = 32;
+    const QImage shape = shapeAt(icon, sizesOf(icon).constFirst()).convertToFormat(QImage::Format_ARGB32);
+    bool inked = false;
+    for (int y = 0; y < shape.height(); ++y) {
+        for (int x = 0; x < shape.width(); ++x) {
+            const QRgb pixel = shape.pixel(x, y);
+            if (qAlpha(pixel) < 128)
+                continue;
+            if (QColor(pixel).hsvSaturation() > greySaturation)
+                return false;
+            inked = true;
+        }
+    }
+    return inked;
+}
+
 QIcon StandardIconStyle::keylined(const QIcon &icon, const QColor &ink)
 {
     QIcon result;
@@ -249,7 +268,13 @@ QIcon StandardIconStyle::groundedIcon(StandardPixmap standardIcon, const QStyleO
         // has drawn a shape narrower than the size asked for (No is 15 px high at 16) serves the next request
         // for that size from its larger shape, scaled down.
         const auto fresh = [&] { return QProxyStyle::standardIcon(standardIcon, option, widget); };
-        return standsOut(fresh(), palette.color(QPalette::Active, QPalette::Button)) ? icon : keylined(fresh(), text);
+        // One in greys alone (Discard's can) is drawn to stand out from a light face by its darker edge: on a
+        // dark face that edge melts into the ground, and what still counts there is half its body, shading
+        // made for a light window that just reaches the bar: the shape all but vanishes.
+        const bool faint = isDark(palette) && inGreysAlone(fresh());
+        return !faint && standsOut(fresh(), palette.color(QPalette::Active, QPalette::Button))
+                   ? icon
+                   : keylined(fresh(), text);
     }
     if (!isLineGlyph(standardIcon))
         return icon;

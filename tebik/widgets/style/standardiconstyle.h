@@ -18,13 +18,13 @@ namespace Tebik {
  * folders and views, message boxes' signs) carry their meaning in their
  * colours and inner lines, which one ink would flatten into silhouettes,
  * and keep them; a button's picture too faint on its ground (a light
- * folder on a light button) only gets a line of the text colour around its
- * shapes. In a light window the glyphs keep their dark ink. A button box
- * made before it lies in a window has nothing to tell its ground by: its
- * buttons' icons are made again for the window once each button is polished
- * there, so that a role shows one picture in every dialog. Whether a dialog's
- * buttons show icons at all stays the base style's (and so the desktop's)
- * call.
+ * folder on a light button, or a grey one on a dark button, whose edge
+ * melts into it) only gets a line of the text colour around its shapes. In
+ * a light window the glyphs keep their dark ink. A button box made before
+ * it lies in a window has nothing to tell its ground by: its buttons' icons
+ * are made again for the window once each button is polished there, so that
+ * a role shows one picture in every dialog. Whether a dialog's buttons show
+ * icons at all stays the base style's (and so the desktop's) call.
  */
 class StandardIconStyle : public QProxyStyle
 {
@@ -63,6 +63,8 @@ public:
     static bool isButtonPicture(StandardPixmap standardIcon);
     //! Whether a quarter of \a icon's ink at least stands out from \a ground at 3:1, the bar for graphics.
     static bool standsOut(const QIcon &icon, const QColor &ground);
+    //! Whether \a icon draws its shapes in greys alone, no colour among them.
+    static bool inGreysAlone(const QIcon &icon);
     //! \a icon as it is, with a line of \a ink a pixel wide around its shapes, at each size it has.
     static QIcon keylined(const QIcon &icon, const QColor &ink);
 

@@ -102,6 +102,11 @@ Picture compare(const QImage &image, const QImage &base, const QColor &line = QC
     Picture picture;
     // A shape narrower than the size asked for lies in the middle of it, as a button centres it.
     const QPoint offset((image.width() - base.width()) / 2, (image.height() - base.height()) / 2);
+    // Rounding through the premultiplied alpha of the line's partly covered pixels aside.
+    const auto inLine = [&line](QRgb pixel) {
+        return line.isValid() && qAbs(qRed(pixel) - line.red()) <= 2 && qAbs(qGreen(pixel) - line.green()) <= 2
+               && qAbs(qBlue(pixel) - line.blue()) <= 2;
+    };
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QPoint at = QPoint(x, y) - offset;
@@ -110,7 +115,7 @@ Picture compare(const QImage &image, const QImage &base, const QColor &line = QC
             if (qAlpha(drawn) == 255)
                 picture.changed += pixel == drawn ? 0 : 1;
             else if (qAlpha(drawn) == 0 && qAlpha(pixel) >= 128)
-                ++((pixel | 0xff000000u) == line.rgb() ? picture.lined : picture.otherwise);
+                ++(inLine(pixel) ? picture.lined : picture.otherwise);
         }
     }
     return picture;
@@ -151,9 +156,10 @@ TEST(StandardIconStyle, PicturesKeepTheirShapesAndColoursOnEveryGround)
 
 /*!
  * A picture whose ink stands out too little from its ground (the light
- * folder of Open on a light button) gets a line of the ground's text colour
- * around its shapes, outside them; one that stands out (No's red disc, or
- * the folder on a dark button) is drawn as the base style draws it.
+ * folder of Open on a light button, the grey can of Discard on a dark one)
+ * gets a line of the ground's text colour around its shapes, outside them;
+ * one that stands out (No's red disc, or the folder on a dark button) is
+ * drawn as the base style draws it.
  */
 TEST(StandardIconStyle, OnlyAPictureTooFaintOnItsGroundGetsALineAroundIt)
 {
@@ -169,6 +175,9 @@ TEST(StandardIconStyle, OnlyAPictureTooFaintOnItsGroundGetsALineAroundIt)
         {grounds[1], QStyle::SP_DialogHelpButton, true},
         {grounds[0], QStyle::SP_DialogNoButton, false},
         {grounds[2], QStyle::SP_DialogOpenButton, false},
+        // The grey can of Discard, drawn for a light button: on a dark one its edge melts into the face.
+        {grounds[2], QStyle::SP_DialogDiscardButton, true},
+        {grounds[0], QStyle::SP_DialogDiscardButton, false},
     };
     for (const auto &c : cases) {
         const Window window(c.ground);
