@@ -1,9 +1,12 @@
 #include "tebik/widgets/filedialogcolumns.h"
 
+#include "tebik/widgets/windowgeometry.h"
+
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -41,6 +44,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The room held for the names widens a shown dialog through its layout, which keeps its left edge: one
+        // centred over its window would sit off to the side.
+        if (event->type() == QEvent::Resize && watched == parent() && !event->spontaneous()) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            const QSize old = static_cast<QResizeEvent *>(event)->oldSize();
+            if (dialog->isVisible() && old.isValid() && dialog->width() > old.width()
+                && dialog->width() == dialog->minimumWidth())
+                keepMiddleAsWidened(dialog, QRect(dialog->pos(), old));
+        }
         if (event->type() == QEvent::Show && watched == parent()) {
             if (auto *view = parent()->findChild<QTreeView *>(QStringLiteral("treeView"))) {
                 fit(view->header());

@@ -668,7 +668,12 @@ void fitWindowToItsTitle(QWidget *window)
         return;
     const QRect before = window->geometry();
     TitleWidthKeeper::of(window)->keep();
-    if (window->width() == before.width())
+    keepMiddleAsWidened(window, before);
+}
+
+void keepMiddleAsWidened(QWidget *window, const QRect &before)
+{
+    if (window->width() == before.width() || !window->screen())
         return;
     // About its middle, where it was placed, and on the screen.
     const QMargins margins = frameMargins(window);

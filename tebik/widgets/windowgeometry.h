@@ -89,6 +89,11 @@ int titleFrameWidth(const QWidget *window);
  */
 void fitWindowToItsTitle(QWidget *window);
 
+//! The top-level \a window, resized from \a before to a width of its own,
+//! moved back by half the change so that its middle stays where it was, and
+//! onto its screen; a place the window system was left to choose stays so.
+void keepMiddleAsWidened(QWidget *window, const QRect &before);
+
 /*!
  * From now on, every top-level dialog (message boxes included) is fitted to
  * its title (fitWindowToItsTitle) at each show, once it has given itself its

@@ -50,4 +50,43 @@ TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsItsColumnsAndTheNamesWhole)
         << "the name column " << header->sectionSize(0) << " px at a dialog of " << dialog.width() << " px";
 }
 
+/*!
+ * The dialog opens centred over its window at the size it had, and widens as
+ * the folder's long names come in: it widens about its middle and stays
+ * centred, where it kept its left edge and sat off to the right.
+ */
+TEST(FileDialogColumns, ADialogWidenedByItsNamesStaysCentredOverItsWindow)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = QStringLiteral("club-main-room-front-of-house-delay-tower.hmxp");
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QWidget parent;
+    // Within the test platform's screen of 800 by 600.
+    parent.setGeometry(10, 10, 780, 560);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QFileDialog dialog(&parent, QStringLiteral("Load Project"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Small enough that it still fits the test platform's screen once widened.
+    QFont small = dialog.font();
+    small.setPixelSize(8);
+    dialog.setFont(small);
+    dialog.resize(300, 300);
+    Tebik::fitFileDialogColumns(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const int shownWidth = dialog.width();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog.width() > shownWidth; }, 10000))
+        << "the dialog stayed " << shownWidth << " px wide for a name of "
+        << dialog.fontMetrics().horizontalAdvance(name) << " px";
+    EXPECT_LE(qAbs(dialog.geometry().center().x() - parent.geometry().center().x()), 1)
+        << "widened from " << shownWidth << " px to " << dialog.width() << " px at x " << dialog.x()
+        << " over a window centred at x " << parent.geometry().center().x();
+}
+
 } // namespace
