@@ -2,14 +2,18 @@
 
 #include "ui_restorerescuepointdialog.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
 #include "zuv/tools/rescuepointsmodel.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
 
 namespace Zuv {
 namespace Sui {
@@ -65,10 +69,23 @@ RestoreRescuePointDialog::RestoreRescuePointDialog(RescuePointsModel *model, QWi
         updateSummary();
         updateDetails();
     });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &RestoreRescuePointDialog::updateSummary);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        updateSummary();
+        updateDetails();
+    });
     connect(model, &RescuePointsModel::failedRemoveFile, this, &RestoreRescuePointDialog::reportFailedRemove);
-    connect(mUi->cancelButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(mUi->restoreButton, &QPushButton::clicked, this, &RestoreRescuePointDialog::accept);
+    // A button box's buttons, which show the icons the style gives a dialog's buttons as the other dialogs' do.
+    QPushButton *restore = mUi->buttonBox->button(QDialogButtonBox::Ok);
+    restore->setObjectName(QStringLiteral("restoreButton"));
+    restore->setText(tr("Restore Selected Rescue Point"));
+    mUi->buttonBox->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    connect(mUi->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::close);
+    connect(mUi->buttonBox, &QDialogButtonBox::accepted, this, &RestoreRescuePointDialog::accept);
+
+    QTextBrowser *details = mUi->detailsView;
+    mDetailsHint = new Tebik::EmptyRoomHint(details->viewport(), [details] {
+        return details->document()->isEmpty() ? details->viewport()->rect() : QRect();
+    });
 
     updateSummary();
     updateDetails();
@@ -100,8 +117,12 @@ int RestoreRescuePointDialog::selectedRow() const
 void RestoreRescuePointDialog::updateDetails()
 {
     const int row = selectedRow();
-    mUi->restoreButton->setEnabled(row >= 0);
+    mUi->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(row >= 0);
     mUi->detailsView->setText(row < 0 ? QString() : mModel->index(row, 0).data(Qt::UserRole).toString());
+    mDetailsHint->setText(mModel->rowCount() == 0
+                              ? tr("The details of a rescue point show here once there is one.")
+                              : tr("Select a rescue point to see its details here."));
+    mDetailsHint->update();
 }
 
 void RestoreRescuePointDialog::reportFailedRemove(int row)

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace Tebik {
+class EmptyRoomHint;
+} // namespace Tebik
+
 namespace Zuv {
 namespace Sui {
 
@@ -39,6 +43,8 @@ private:
 
     std::unique_ptr<Ui::RestoreRescuePointDialog> mUi;
     RescuePointsModel *mModel;
+    //! In the details pane while it shows none.
+    Tebik::EmptyRoomHint *mDetailsHint = nullptr;
 };
 
 //! The summary line for \a count rescue points of which \a understood are

@@ -1,18 +1,22 @@
 #include "testutil.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/prompt.h"
 #include "zuv/tools/rescuepointsmodel.h"
 #include "zuv/tools/restorerescuepointdialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QStyleFactory>
 #include <QTextBrowser>
 
 #include <memory>
@@ -292,6 +296,102 @@ TEST_F(RescuePointsTest, AnEmptyDirectoryOffersNothingToRestoreAndCancelCloses)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(log.restored.isEmpty());
+}
+
+/*!
+ * The details pane beside the list, empty until a rescue point is selected,
+ * says in that room what shows there; a selected one's details take it.
+ */
+TEST_F(RescuePointsTest, TheEmptyDetailsPaneSaysWhatShowsThere)
+{
+    const struct
+    {
+        const char *what;
+        bool withRescuePoints;
+        int selectedRow;
+        const char *hint;
+    } cases[] = {
+        {"no rescue points", false, -1, "The details of a rescue point show here once there is one."},
+        {"none selected", true, -1, "Select a rescue point to see its details here."},
+        {"one selected", true, 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        if (c.withRescuePoints)
+            putThree();
+        auto model = makeModel();
+        RestoreRescuePointDialog dialog(model.get());
+        dialog.resize(700, 400);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << c.what;
+        auto *details = dialog.findChild<QTextBrowser *>(QStringLiteral("detailsView"));
+        ASSERT_TRUE(details) << c.what;
+        if (c.selectedRow >= 0)
+            clickCell(dialog.findChild<QTableView *>(QStringLiteral("overviewTable")), model->index(c.selectedRow, 0));
+        const auto *hint = details->findChild<Tebik::EmptyRoomHint *>();
+        ASSERT_TRUE(hint) << c.what << ": the empty details pane says nothing";
+        if (c.hint) {
+            EXPECT_EQ(hint->text(), QString::fromLatin1(c.hint)) << c.what;
+            EXPECT_FALSE(hint->textRect().isNull()) << c.what << ": the sentence does not fit the pane";
+        } else {
+            EXPECT_FALSE(details->toPlainText().isEmpty()) << c.what;
+            EXPECT_TRUE(hint->textRect().isNull()) << c.what << ": \"" << hint->text().toStdString()
+                                                   << "\" over the details";
+        }
+        for (const QString &name : rescue.entryList(QDir::Files))
+            rescue.remove(name);
+    }
+}
+
+namespace {
+
+//! A base style whose dialog buttons show icons, as the desktop's commonly do; the test platform's show none.
+class ButtonIconsStyle : public QProxyStyle
+{
+public:
+    ButtonIconsStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+//! Where the style gives a dialog's buttons icons, Cancel and Restore show theirs as the other dialogs' do.
+TEST_F(RescuePointsTest, ItsButtonsShowIconsAsADialogsButtonsDo)
+{
+    // The application's style for the test, the test platform's again after it, however the test ends.
+    const struct StyleForTheTest
+    {
+        StyleForTheTest()
+            : before(QApplication::style()->objectName())
+        {
+            QApplication::setStyle(new ButtonIconsStyle);
+        }
+        ~StyleForTheTest()
+        {
+            QApplication::setStyle(QStyleFactory::create(before));
+        }
+        const QString before;
+    } style;
+    putThree();
+    auto model = makeModel();
+    RestoreRescuePointDialog dialog(model.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"cancelButton", "restoreButton"}) {
+        const auto *button = dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name << " \"" << button->text().toStdString() << "\"";
+    }
+    EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("restoreButton"))->text(),
+              QStringLiteral("Restore Selected Rescue Point"));
 }
 
 TEST_F(RescuePointsTest, DatabaseSideFilesBelongToTheirRescuePoint)
