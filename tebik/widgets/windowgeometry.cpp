@@ -292,8 +292,13 @@ public:
             // event filters.
             if (mGivenWay && mWindow->isVisible())
                 giveBackOnceTheContentFits();
+            // Past the window's own handling of the request, which may set its minimum anew.
+            if (mUnderMinimum && mWindow->isVisible())
+                QMetaObject::invokeMethod(
+                    this, [this] { giveBackWhatTheMinimumTook(); }, Qt::QueuedConnection);
             break;
         case QEvent::Hide:
+            mUnderMinimum.reset();
             if (mPlaced)
                 mHiddenAt = mHeld.hidden();
             mFitWhenSettled = false;
@@ -342,6 +347,7 @@ private:
         const QByteArray saved = mKey.isEmpty() ? QByteArray() : QSettings().value(mKey).toByteArray();
         if (!saved.isEmpty() && mWindow->restoreGeometry(saved)) {
             keepingWhatGivesWay([this] { fitWindowToScreen(mWindow); });
+            noteWhatTheMinimumTook(saved);
             return;
         }
         QScreen *screen = openingScreen(mWindow);
@@ -353,6 +359,43 @@ private:
         frame.moveCenter(available.center());
         mWindow->setGeometry(frame.marginsRemoved(margins));
         keepingWhatGivesWay([&] { fitInto(mWindow, available); });
+    }
+
+    /*!
+     * Restored under the least size the window has as it first shows (room
+     * held for content still to come), the window took that size and a place
+     * moved to fit it on the screen: its restore is made again as that least
+     * size gives way, while no one has moved or resized the window meanwhile,
+     * until its size is held by its minimum no longer.
+     */
+    void noteWhatTheMinimumTook(const QByteArray &saved)
+    {
+        if (!mWindow->isMaximized() && !mWindow->isFullScreen() && heldByTheMinimum())
+            mUnderMinimum = UnderMinimum{saved, mWindow->geometry(), mWindow->minimumSize()};
+    }
+
+    bool heldByTheMinimum() const
+    {
+        return mWindow->width() == mWindow->minimumWidth() || mWindow->height() == mWindow->minimumHeight();
+    }
+
+    void giveBackWhatTheMinimumTook()
+    {
+        if (!mWindow || !mUnderMinimum || !mWindow->isVisible())
+            return;
+        if (mWindow->geometry() != mUnderMinimum->took || mWindow->isMaximized() || mWindow->isFullScreen()) {
+            // Moved or resized since: the window's place and size are the user's now.
+            mUnderMinimum.reset();
+            return;
+        }
+        if (mWindow->minimumSize() == mUnderMinimum->minimum)
+            return;
+        mUnderMinimum->minimum = mWindow->minimumSize();
+        mWindow->restoreGeometry(mUnderMinimum->saved);
+        keepingWhatGivesWay([this] { fitWindowToScreen(mWindow); });
+        mUnderMinimum->took = mWindow->geometry();
+        if (!heldByTheMinimum())
+            mUnderMinimum.reset();
     }
 
     void fit()
@@ -482,6 +525,17 @@ private:
     };
     std::optional<GivenWay> mGivenWay;
     bool mGiveBackQueued = false;
+    //! A restored geometry that the window's minimum at its first show took from it.
+    struct UnderMinimum
+    {
+        //! The geometry restored.
+        QByteArray saved;
+        //! What the window was given instead.
+        QRect took;
+        //! The minimum it was given under.
+        QSize minimum;
+    };
+    std::optional<UnderMinimum> mUnderMinimum;
     std::optional<QPoint> mHiddenAt;
     HeldPlace mHeld;
     //! Fitted to the screen once the place the window system reported has held.

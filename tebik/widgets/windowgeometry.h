@@ -44,8 +44,10 @@ constexpr int windowPlaceSettlingMs = 250;
 //! From its first show on, \a window stays on the screen: that show places it
 //! on the screen of the window it opens over, centred and no larger than the
 //! available area. With a \a settingsKey it opens instead where it was last
-//! hidden or closed, clamped into a screen that is there now, and every hide,
-//! close and the application's end store its geometry under that key. Shown
+//! hidden or closed, clamped into a screen that is there now (a least size it
+//! has as it first shows holds it larger only until that gives way, while no
+//! one has moved or resized it), and every hide, close and the application's
+//! end store its geometry under that key. Shown
 //! again, it opens where it was hidden (hidden while the window system passed
 //! it through another place, where it stood before). Once the window manager has framed it
 //! after a show, a frame that reaches off the screen is brought onto it, as it

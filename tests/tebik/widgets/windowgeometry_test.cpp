@@ -74,6 +74,16 @@ QRect availableArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+std::string placeText(const QRect &rect)
+{
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
+}
+
 // The offscreen screen is far smaller than the windows, which is the case the
 // keeper exists for.
 TEST(KeepWindowOnScreen, FirstShowFitsAndCentres)
@@ -128,6 +138,49 @@ TEST(KeepWindowOnScreen, RestoresTheLastPlaceAndSize)
     EXPECT_EQ(window->geometry(), last);
 }
 
+/*!
+ * A window whose content holds room for what comes after it shows (a
+ * controller's channel pages) opens again after a restart at the size the
+ * user left it at, under that room: held to the larger least size at first,
+ * it takes the user's size and place once the room is let go, where it kept
+ * the larger width for good. A size the user chose meanwhile is the user's.
+ */
+TEST(KeepWindowOnScreen, ARestoredSizeUnderTheFirstShownMinimumComesBackOnceThatGoes)
+{
+    const QRect screen = availableArea();
+    const QString key = QStringLiteral("test/under the first minimum");
+    const QRect left(screen.left() + 40, screen.top() + 50, screen.width() / 2, screen.height() / 2);
+    {
+        auto window = windowOf(QSize(200, 200));
+        Tebik::keepWindowOnScreen(window.get(), key);
+        window->show();
+        window->setGeometry(left);
+        window->close();
+    }
+    for (const bool resizedMeanwhile : {false, true}) {
+        SCOPED_TRACE(resizedMeanwhile ? "resized by the user meanwhile" : "left alone");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *room = new QWidget(&window);
+        // The room held for content still to come, wider than the user's window.
+        room->setMinimumWidth(left.width() + 100);
+        layout->addWidget(room);
+        Tebik::keepWindowOnScreen(&window, key);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_GT(window.width(), left.width()) << "the room did not hold the window wider";
+        const QRect chosen(window.pos(), QSize(window.width() + 30, window.height() + 10));
+        if (resizedMeanwhile)
+            window.setGeometry(chosen);
+        room->setMinimumWidth(50);
+        const QRect expected = resizedMeanwhile ? chosen : left;
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return window.geometry() == expected; }, 2000))
+            << placeText(window.geometry()) << " instead of " << placeText(expected);
+        // Hidden, it keeps what it shows for the next start.
+        window.hide();
+    }
+}
+
 TEST(KeepWindowOnScreen, ClampsARestoredGeometryIntoTheScreen)
 {
     // Saved on a screen that was larger, or that is gone now.
@@ -154,16 +207,6 @@ TEST(KeepWindowOnScreen, ClampsARestoredGeometryIntoTheScreen)
  * its window anew on each show (under a window manager by the frame drawn
  * around it the time before, a title bar lower each time).
  */
-std::string placeText(const QRect &rect)
-{
-    return QStringLiteral("%1x%2 at %3,%4")
-        .arg(rect.width())
-        .arg(rect.height())
-        .arg(rect.x())
-        .arg(rect.y())
-        .toStdString();
-}
-
 TEST(ReopenWhereLeft, ADialogOpensAgainWhereItWasHidden)
 {
     const QRect screen = availableArea();

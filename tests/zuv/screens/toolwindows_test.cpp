@@ -6,7 +6,8 @@
 // And the Designer's signal flow, whose size its diagrams fix: the window
 // manager offers no maximising and no resizing that would do nothing. And a
 // controller window minimised by the user comes back on the first click of
-// its button in the main window's tables.
+// its button in the main window's tables. And a line controller opens after
+// a restart at the size and place the user left it at.
 #include "demowindows.h"
 #include "screenshots.h"
 #include "waituntil.h"
@@ -18,11 +19,16 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/devicetable/abstractcontrollerwindow.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
 #include "tebik/widgets/windowgeometry.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/synccategory.h"
+#include "tebil/devices/syncmanagerbase.h"
 #include "tebil/cusui/overviewmodel.h"
 
 #include <QAbstractButton>
@@ -32,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
@@ -412,6 +419,60 @@ TEST(ToolWindows, AMinimisedControllerComesBackOnTheFirstClickOfItsButton)
             << "a shown window's button no longer closes it";
         EXPECT_FALSE(toggle->isChecked());
     }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * A line controller made narrower by the user, moved near the screen's right
+ * edge and closed: after a restart (a window made anew for the device) it
+ * opens at that size and place. As it shows it holds the room of the channel
+ * pages still to come, wider than the user had it: it kept that width once
+ * they came, moved left by what the wider window needed on the screen.
+ */
+TEST(ToolWindows, ALineControllerOpensAfterARestartWhereTheUserLeftIt)
+{
+    Tebik::Device *amp = ScreenTest::demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amp);
+    QAction *controller =
+        ScreenTest::mainWindow->overviewModel()->entryAction(amp, Zuv::Man::ManagerDeviceEntry::ToggleController);
+    ASSERT_TRUE(controller && controller->isEnabled());
+    if (controller->isChecked())
+        controller->activate(QAction::Trigger);
+    QWidget *first = ScreenTest::windowOpenedBy([controller] { controller->activate(QAction::Trigger); });
+    ASSERT_TRUE(first) << "the line controller did not open";
+    const QMargins frame = Tebik::frameMargins(first);
+    // Once the channel pages have come, the room held for them is let go and the user can make it narrower.
+    ASSERT_TRUE(ZuvTest::waitUntil([first] { return first->minimumWidth() + 100 < first->width(); }, 10000))
+        << "least width " << first->minimumWidth() << " px at a width of " << first->width() << " px";
+    const QRect available = first->screen()->availableGeometry();
+    const int width = first->minimumWidth() + 50;
+    const QRect left(available.right() - frame.right() - width - 20, first->y(), width, first->height());
+    first->setGeometry(left);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return first->geometry() == left; }, 5000))
+        << geometryText(first->geometry()).toStdString() << " instead of " << geometryText(left).toStdString();
+    ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs);
+    controller->activate(QAction::Trigger);
+    ASSERT_TRUE(ZuvTest::waitUntil([first] { return !first->isVisible(); }, 5000));
+    closeWindow(first);
+
+    Tebil::SyncManagerBase *sync = ScreenTest::mainWindow->deviceManager()->syncManagerFor(amp);
+    ASSERT_TRUE(sync);
+    const std::unique_ptr<QWidget> restarted(
+        ScreenTest::mainWindow->conWindowFactory()->openControllerWindow(sync, nullptr));
+    ASSERT_TRUE(restarted);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(restarted.get()));
+    // At a start the device's live preset comes after the window shows; here the device has it already, and the
+    // window made its pages from it unshown, holding their room for good. Fetched anew, it comes as at a start.
+    sync->resyncCategory(Tebil::SyncCategory::Preset);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return restarted->geometry() == left; }, 10000))
+        << geometryText(restarted->geometry()).toStdString() << " instead of " << geometryText(left).toStdString();
+    ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs);
+    EXPECT_EQ(geometryText(restarted->geometry()).toStdString(), geometryText(left).toStdString())
+        << "moved once it stood where it was left";
+    closeWindow(restarted.get());
+    // The next tests' controllers open where they open the first time.
+    QSettings().remove(QStringLiteral("lineControllerWindowGeometry"));
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
