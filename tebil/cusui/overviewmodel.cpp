@@ -34,12 +34,12 @@ OverviewModel::Entry::Entry(OverviewModel *model, AbstractCusCon *cusCon)
     QObject::connect(erase, &QAction::triggered, model, [this] { Q_EMIT mModel->eraseRequested(this); });
     mActions.emplace_back(erase);
 
-    auto *status = new QAction(themedIcon("list-details"), OverviewModel::tr("Show Detailed Status"), nullptr);
+    auto *status = new QAction(themedIcon("list"), OverviewModel::tr("Show Detailed Status"), nullptr);
     QObject::connect(status, &QAction::triggered, model,
                      [this] { Q_EMIT mModel->showDetailedStatusRequested(this); });
     mActions.emplace_back(status);
 
-    auto *clone = new QAction(OverviewModel::tr("Clone for Editing..."), nullptr);
+    auto *clone = new QAction(themedIcon("copy"), OverviewModel::tr("Clone for Editing..."), nullptr);
     QObject::connect(clone, &QAction::triggered, model, [this] { Q_EMIT mModel->editRequested(this); });
     mActions.emplace_back(clone);
 

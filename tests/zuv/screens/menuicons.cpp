@@ -35,10 +35,18 @@ QImage painted(const QAction *action, const QMenu *menu)
     return image;
 }
 
-//! Whether a menu shows \a action with its icon.
-bool showsIcon(const QAction *action)
+//! Whether \a menu shows \a action with an icon: one that paints something, as an icon of a missing file paints nothing.
+bool showsIcon(const QAction *action, const QMenu *menu)
 {
-    return !action->isSeparator() && action->isVisible() && !action->icon().isNull() && action->isIconVisibleInMenu();
+    if (action->isSeparator() || !action->isVisible() || action->icon().isNull() || !action->isIconVisibleInMenu())
+        return false;
+    const int edge = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+    const QImage pixmap = action->icon().pixmap(QSize(edge, edge), QIcon::Normal, QIcon::Off).toImage();
+    for (int y = 0; y < pixmap.height(); ++y)
+        for (int x = 0; x < pixmap.width(); ++x)
+            if (qAlpha(pixmap.pixel(x, y)) != 0)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -54,7 +62,7 @@ QStringList menuIconProblems(QMenu *menu, const QString &name)
             continue;
         if (action->menu())
             submenus.append({action->menu(), name + QStringLiteral(" > ") + action->text().remove(QLatin1Char('&'))});
-        if (!showsIcon(action)) {
+        if (!showsIcon(action, menu)) {
             without << entryName(action);
             continue;
         }
@@ -89,7 +97,7 @@ QStringList menuBarIconProblems(const QList<std::pair<QMenu *, QString>> &menus)
     for (const auto &[menu, name] : menus) {
         QList<Shown> here;
         for (const QAction *action : menu->actions()) {
-            if (!showsIcon(action))
+            if (!showsIcon(action, menu))
                 continue;
             const Shown shown{action, name, painted(action, menu)};
             for (const Shown &other : qAsConst(earlier)) {

@@ -29,8 +29,9 @@ constexpr double menuIconsAlikeBelow = 0.2;
  * showing none. Each entry is another action: one entry of one action is
  * one job, whatever its text says at the moment. Separators and hidden
  * entries are not judged; disabled ones are, as the same picture greyed is
- * still the same picture. An entry shows its icon where it has one and the
- * menu shows icons (QAction::isIconVisibleInMenu).
+ * still the same picture. An entry shows its icon where it has one that
+ * paints something (an icon of a missing file paints nothing, and shows as
+ * none) and the menu shows icons (QAction::isIconVisibleInMenu).
  */
 QStringList menuIconProblems(QMenu *menu, const QString &name);
 

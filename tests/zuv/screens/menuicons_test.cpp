@@ -1,7 +1,8 @@
 // The menu icon rule on small menus whose faults are known: two jobs under
 // one picture, greyed or not, or a page with a few lines drawn in it beside
 // the bare page, and a menu that gives some entries an icon and
-// others none, in the menu itself or in a submenu; distinct pictures, a menu
+// others none, in the menu itself or in a submenu (an icon that paints
+// nothing is none); distinct pictures, a menu
 // without any, and the separators and hidden entries of a menu pass; and
 // two menus of one bar that show one picture for two jobs.
 #include "judgecases.h"
@@ -101,6 +102,11 @@ const MenuCase menuCases[] = {
       {"Resync", "refresh", Shown::Enabled},
       {"Change Vendor", nullptr, Shown::Disabled}},
      {"menu \"Device\": \"Reset\", \"Change Vendor\" (menu icon): show no icon beside entries that show one"}},
+    {"an entry whose picture's file is missing, which paints nothing",
+     {{"Save to file...", "download", Shown::Enabled},
+      {"Show Detailed Status", "no-such-picture", Shown::Enabled},
+      {"Erase", "circle-remove", Shown::Enabled}},
+     {"menu \"Device\": \"Show Detailed Status\" (menu icon): show no icon beside entries that show one"}},
     {"no entry with an icon",
      {{"Project View", nullptr, Shown::Enabled}, {"Plot View", nullptr, Shown::Enabled}},
      {}},

@@ -1,7 +1,8 @@
 // The menus a newcomer goes through first, as they are opened: each demo
 // device's row menu (with the Designer's project open, so that the upload
 // of a project is offered where it fits), the main window's menus and the
-// Designer's, with the menu of its New preset button; and a device's menu
+// Designer's, with the menu of its New preset button; each custom
+// controller's row menu; and a device's menu
 // with every entry it can offer shown, as no demo device shows them all
 // (its firmware's update, the developer's entries, a repair); then the menus
 // of every other window the newcomer opens, on its menu bar and on its
@@ -14,11 +15,14 @@
 #include "demowindows.h"
 #include "menuicons.h"
 #include "screenshots.h"
+#include "waituntil.h"
 
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+
+#include "tebil/cusui/overviewmodel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,6 +99,18 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
         menu.setToolTipsVisible(true);
         menu.addActions(entry->menuActions());
         problems << openedMenuProblems(&menu, QString::fromLatin1(device) + QStringLiteral(" Menu"), mainWindow);
+    }
+    // Each custom controller's row menu, as the table's Menu cell makes it.
+    Tebil::Cus::OverviewModel *controllers = mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() > 0; }, 10000))
+        << "no custom controller arrived";
+    for (int row = 0; row < controllers->rowCount(); ++row) {
+        const QModelIndex cell = controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn);
+        QMenu menu(mainWindow);
+        menu.addActions(cell.data(Tebil::Cus::OverviewModel::ActionsRole).value<QList<QAction *>>());
+        problems << openedMenuProblems(
+            &menu, controllers->index(row, Tebil::Cus::OverviewModel::NameColumn).data().toString() + QStringLiteral(" Menu"),
+            mainWindow);
     }
     // Copies of the entries, all shown: the rows' own stay as their devices have them.
     const Zuv::Man::ManagerDeviceEntry *amp = ScreenTest::entryOf(QStringLiteral("DEMO Amp"));
