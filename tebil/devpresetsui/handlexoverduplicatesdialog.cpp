@@ -2,6 +2,7 @@
 
 #include "ui_handlexoverduplicatesdialog.h"
 
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/richtextdelegate.h"
 
@@ -35,11 +36,14 @@ HandleXoverDuplicatesDialog::HandleXoverDuplicatesDialog(const Tebik::XoverPrese
     // Format 0: the rows are HTML.
     mUi->duplicateList->setItemDelegate(new Tebik::RichTextDelegate(0, this));
 
+    // The device's name closes the sentence: its last words wrap together, never its last word alone.
     if (uploadList.totalPresetCount() == mDuplicates.size()) {
-        mUi->explanation->setText(tr("This speaker library is already installed on \"%1\":").arg(deviceName));
+        mUi->explanation->setText(Tebik::lastWordsKeptTogether(
+            tr("This speaker library is already installed on \"%1\":").arg(deviceName)));
         mUi->skipButton->hide();
     } else {
-        mUi->explanation->setText(tr("The following presets are already installed on \"%1\":").arg(deviceName));
+        mUi->explanation->setText(Tebik::lastWordsKeptTogether(
+            tr("The following presets are already installed on \"%1\":").arg(deviceName)));
     }
     mUi->reuploadButton->setText(reuploadButtonText(mDuplicates));
 

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,29 @@ QList<Key> uploadKeys(int count)
     return keys;
 }
 
+//! \a text as it reads, its non-breaking spaces plain ones.
+QString readAsWritten(QString text)
+{
+    return text.replace(QChar::Nbsp, QLatin1Char(' '));
+}
+
+//! The last line of \a text wrapped at \a width in \a font, as a word-wrapped label lays it out.
+QString lastWrappedLine(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QString last;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        last = text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return last;
+}
+
 template<typename T>
 T *child(const QDialog &dialog, const char *name)
 {
@@ -86,15 +110,34 @@ TEST(HandleXoverDuplicatesDialog, ExplanationTellsWhetherTheWholeLibraryIsInstal
     {
         HandleXoverDuplicatesDialog dialog(uploadList(5), duplicates({0, 0, 0, 0, 0}), QStringLiteral("Amp <1>"));
         auto *label = child<QLabel>(dialog, "explanation");
-        EXPECT_EQ(label->text(), QStringLiteral("This speaker library is already installed on \"Amp <1>\":"));
+        EXPECT_EQ(readAsWritten(label->text()),
+                  QStringLiteral("This speaker library is already installed on \"Amp <1>\":"));
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_TRUE(child<QPushButton>(dialog, "skipButton")->isHidden());
     }
     {
         HandleXoverDuplicatesDialog dialog(uploadList(5), duplicates({0, 0, 0, 0}), QStringLiteral("Amp"));
-        EXPECT_EQ(child<QLabel>(dialog, "explanation")->text(),
+        EXPECT_EQ(readAsWritten(child<QLabel>(dialog, "explanation")->text()),
                   QStringLiteral("The following presets are already installed on \"Amp\":"));
         EXPECT_FALSE(child<QPushButton>(dialog, "skipButton")->isHidden());
+    }
+}
+
+TEST(HandleXoverDuplicatesDialog, TheExplanationNeverEndsWithAWordAloneOnItsLastLine)
+{
+    // The whole library or a part of it, on a device whose name has words of its own.
+    const QList<std::optional<int>> whole{0, 0, 0, 0, 0};
+    for (const QList<std::optional<int>> &installed : {whole, whole.mid(1)}) {
+        HandleXoverDuplicatesDialog dialog(uploadList(5), duplicates(installed), QStringLiteral("DEMO Amp"));
+        const auto *label = child<QLabel>(dialog, "explanation");
+        ASSERT_TRUE(label->wordWrap());
+        const int whole = label->fontMetrics().horizontalAdvance(label->text());
+        for (int width = whole / 6; width < whole; width += 4) {
+            const QString last = lastWrappedLine(label->text(), label->font(), width);
+            EXPECT_TRUE(last.contains(QLatin1Char(' ')) || last.contains(QChar::Nbsp))
+                << installed.size() << " presets installed, " << width << " px: \"" << last.toStdString()
+                << "\" alone on the last line";
+        }
     }
 }
 
