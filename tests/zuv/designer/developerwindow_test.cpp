@@ -736,6 +736,32 @@ TEST_F(DeveloperWindow, PresetsOfAnotherConfigTypeOfferNoOutputChanges)
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 
+TEST_F(DeveloperWindow, EachGreyedPresetEntrySaysWhyInTheMenu)
+{
+    const HmxDeveloperWindow &w = makeWindow();
+    ASSERT_EQ(manager().workingPreset()->configTypeId(), 6500);
+    const QMenu *menu = w.menuBar()->actions().at(3)->menu();
+    ASSERT_EQ(menu->actions(), w.presetActions());
+    EXPECT_TRUE(menu->toolTipsVisible());
+    // Each entry's tool tip names what keeps it greyed, and an entry that can be used has none.
+    const auto expectReasons = [&w](const char *state) {
+        for (const QAction *a : w.presetActions()) {
+            SCOPED_TRACE(std::string(state) + ": " + a->text().toStdString());
+            const QString tip = a->toolTip() == a->text() ? QString() : a->toolTip();
+            EXPECT_EQ(tip.isEmpty(), a->isEnabled()) << tip.toStdString();
+            EXPECT_EQ(a->statusTip(), tip);
+        }
+    };
+    // The developer preset without virtual outputs: only an add can be used.
+    ASSERT_EQ(Tebil::OutputLayout(*manager().workingPreset()).virtualAfter(), 0);
+    EXPECT_FALSE(w.presetActions().at(2)->isEnabled());
+    expectReasons("no virtual outputs");
+    Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
+    manager().workingPreset()->assign(*defaults.defaultPreset(134, 4));
+    ASSERT_FALSE(w.presetActions().at(0)->isEnabled());
+    expectReasons("another device type");
+}
+
 TEST_F(DeveloperWindow, AnUnwritableXmlPresetIsReported)
 {
     makeWindow(141, true);

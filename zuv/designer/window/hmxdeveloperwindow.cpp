@@ -346,6 +346,7 @@ void HmxDeveloperWindow::setupMenus()
     });
 
     mPresetMenu = bar->addMenu(tr("&Preset"));
+    mPresetMenu->setToolTipsVisible(true);
     mPresetActions = {mPresetMenu->addAction(tr("Add virtual output above")),
                       mPresetMenu->addAction(tr("Add virtual output below")),
                       mPresetMenu->addAction(tr("Remove virtual output above")),
@@ -519,10 +520,19 @@ void HmxDeveloperWindow::updateActionStates()
     const Tebil::OutputLayout layout(*preset);
     const bool developer = preset->configTypeId() == hmxDevWindowDeveloperConfigType;
     const bool room = layout.totalOutputs() < hmxDevWindowMaxOutputs;
-    mPresetActions[0]->setEnabled(developer && room);
-    mPresetActions[1]->setEnabled(developer && room);
-    mPresetActions[2]->setEnabled(developer && layout.virtualAfter() > 0);
-    mPresetActions[3]->setEnabled(developer && layout.virtualBefore() > 0);
+    // A greyed entry says why, as the File and Device menus' entries do.
+    const QString otherType = developer ? QString() : tr("The presets of this device type have no virtual outputs.");
+    const QString full = otherType.isEmpty() && !room
+        ? tr("A preset has at most %1 outputs, virtual ones included.").arg(hmxDevWindowMaxOutputs)
+        : otherType;
+    setActionAvailability(mPresetActions[0], full);
+    setActionAvailability(mPresetActions[1], full);
+    setActionAvailability(mPresetActions[2], !otherType.isEmpty() || layout.virtualAfter() > 0
+                                                 ? otherType
+                                                 : tr("The preset has no virtual output above its physical outputs."));
+    setActionAvailability(mPresetActions[3], !otherType.isEmpty() || layout.virtualBefore() > 0
+                                                 ? otherType
+                                                 : tr("The preset has no virtual output below its physical outputs."));
     mPlotGroup->updateOutputHeaders();
 }
 
