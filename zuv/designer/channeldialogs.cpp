@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace Zuv {
@@ -17,8 +18,13 @@ namespace {
 QDialogButtonBox *acceptCancelButtons(QDialog *dialog, const QString &acceptText)
 {
     auto *buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
+    QPushButton *accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
+    // Where the style gives Cancel its picture, the accepting button shows the one of its role beside it, as a
+    // standard OK would: one bare button beside a pictured one reads as forgotten.
+    QStyle *style = buttons->style();
+    if (style->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, buttons))
+        accept->setIcon(style->standardIcon(QStyle::SP_DialogOkButton, nullptr, buttons));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;

@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -520,6 +522,50 @@ TEST(ChannelDialogs, RemoveShowsTheFirChoiceOnlyWhenAsked)
     lcpm.firGroup()->button(0)->click();
     EXPECT_EQ(lcpm.firGroup()->button(0)->text(), QStringLiteral("Freeze FIRs"));
     EXPECT_TRUE(lcpm.shouldFreeze());
+}
+
+namespace {
+
+//! The application's style, but for whether a dialog's buttons show icons.
+class ButtonIconsStyle : public QProxyStyle
+{
+public:
+    explicit ButtonIconsStyle(bool shown)
+        : mShown(shown)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return mShown ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    bool mShown;
+};
+
+} // namespace
+
+TEST(ChannelDialogs, EveryButtonShowsAnIconOrNoneDoes)
+{
+    const QString before = QApplication::style()->objectName();
+    for (bool shown : {true, false}) {
+        QApplication::setStyle(new ButtonIconsStyle(shown));
+        const Zuv::AddChannelDialog add(QStringList{"Out 1"}, 0);
+        const Zuv::RemoveChannelDialog remove(QStringList{"Out 1", "Out 2"}, 1, false);
+        for (const QDialog *dialog : {static_cast<const QDialog *>(&add), static_cast<const QDialog *>(&remove)}) {
+            const auto *box = dialog->findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(box);
+            ASSERT_EQ(box->buttons().size(), 2);
+            for (const QAbstractButton *button : box->buttons())
+                EXPECT_EQ(!button->icon().isNull(), shown)
+                    << dialog->windowTitle().toStdString() << ": " << button->text().toStdString()
+                    << (shown ? " shows no icon beside one that does" : " shows an icon where the style shows none");
+        }
+    }
+    QApplication::setStyle(before);
 }
 
 TEST_F(TabFramework, TheRealDialogsAnswerThroughTheirButtons)
