@@ -424,6 +424,35 @@ TEST_F(DeviceDialogs, ARefusedDeviceNameSaysWhyOnTheFieldAndInTheMessageLine)
     EXPECT_EQ(message->text(), QStringLiteral("A name has at most 31 characters."));
 }
 
+TEST_F(DeviceDialogs, ALongDeviceNameShowsFromItsStart)
+{
+    makeDevice(176);
+    // As many characters as a device keeps, wider than the field.
+    const QByteArray name = "DEMO Amp Left Main Hang Two-Way";
+    ASSERT_EQ(name.size(), 31);
+    for (Tebik::DeviceData::Block &block : device->data)
+        std::memcpy(block.data() + 33, name.constData(), size_t(name.size()));
+    ASSERT_EQ(device->name(), QString::fromLatin1(name));
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"));
+    ASSERT_EQ(field->text(), QString::fromLatin1(name));
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << "the name fits its field";
+    EXPECT_TRUE(ZuvTest::showsItsStart(field)) << "opened scrolled to the name's end";
+    // Typed on to its end and left by Tab, the field shows the name's first letters again.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Y);
+    ASSERT_FALSE(ZuvTest::showsItsStart(field)) << "the field shows the whole name: no case";
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_FALSE(field->hasFocus());
+    EXPECT_TRUE(ZuvTest::showsItsStart(field)) << field->text().toStdString();
+}
+
 TEST_F(DeviceDialogs, ASerialDeviceHasNoNetworkSettings)
 {
     makeDevice(273, 1, true);

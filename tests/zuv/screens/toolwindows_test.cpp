@@ -4,7 +4,8 @@
 // found room (at the screen's corner, away from the window it belongs to),
 // without one at the screen's corner with its title bar above the screen.
 // And the Designer's signal flow, whose size its diagrams fix: the window
-// manager offers no maximising and no resizing that would do nothing. And a
+// manager offers no maximising and no resizing that would do nothing; nor
+// does it maximise a device's settings, as large as their form. And a
 // controller window minimised by the user comes back on the first click of
 // its button in the main window's tables. And a line controller opens after
 // a restart at the size and place the user left it at.
@@ -13,6 +14,7 @@
 #include "waituntil.h"
 #include "windowactions.h"
 
+#include "zuv/app/devicedialogs/deviceinfodialog.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
@@ -30,6 +32,7 @@
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/cusui/overviewmodel.h"
+#include "tebil/devconfig/devicetexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -265,6 +268,47 @@ TEST(ToolWindows, TheSignalFlowOffersNoMaximisingOrResizingItCannotDo)
     }
     view->setChecked(false);
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * A demo device's Device/Network Settings: the dialog is as large as its
+ * form and no other size. It tells the window system so, least and largest
+ * size alike and no maximise button asked for, and a window manager offers
+ * no maximising (openbox still draws the button of its theme's title bar,
+ * which then does nothing, as it does for every window that cannot grow).
+ */
+TEST(ToolWindows, TheDeviceSettingsOfferNoMaximisingTheyCannotDo)
+{
+    Tebik::Device *device = ScreenTest::demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(device);
+    const Tebil::VendorInformation vendors;
+    // As the device row's menu opens it, over the main window.
+    Zuv::Man::DeviceInfoDialog settings(device, &vendors, ScreenTest::mainWindow);
+    QDialog *dialog = &settings;
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    frameOnceFramed(dialog);
+    const QWindow *handle = dialog->windowHandle();
+    ASSERT_TRUE(ZuvTest::waitUntil([handle] { return handle->minimumSize() == handle->maximumSize(); }, 5000))
+        << "least " << geometryText(QRect(QPoint(), handle->minimumSize())).toStdString() << ", largest "
+        << geometryText(QRect(QPoint(), handle->maximumSize())).toStdString();
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER")) {
+        QStringList actions;
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] {
+                actions = ScreenTest::allowedWindowActions(dialog);
+                return actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+            },
+            5000))
+            << "the window manager allows nothing: " << actions.join(QLatin1Char(' ')).toStdString();
+        for (const char *action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+            EXPECT_FALSE(actions.contains(QLatin1String(action)))
+                << action << " is offered: " << actions.join(QLatin1Char(' ')).toStdString();
+    }
+    dialog->reject();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

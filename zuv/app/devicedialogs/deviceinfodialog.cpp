@@ -101,6 +101,10 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
         mDevice->presetListSyncer() ? mDevice->presetListSyncer()->presetLibVersion() : std::nullopt;
 
     mDeviceNameEdit->setText(mDevice->name());
+    // A name wider than its field shows from its first letter, as it is read, not scrolled to its end; and again
+    // once the user has typed in it and left.
+    mDeviceNameEdit->setCursorPosition(0);
+    Tebik::showStartWhenLeft(mDeviceNameEdit);
     showDeviceTypeName(typeId);
     showHardwareFlagRows(typeId);
     mDeviceIdBox->setValue(typeId);
