@@ -25,6 +25,7 @@
 #include "tebik/widgets/plots/plotcontrol.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/devicesui/messageboxuploadprompt.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -387,6 +388,38 @@ TEST(Screens, DeviceRowDialogs)
         sweep.judgeOpened(QString::fromLatin1(device) + QStringLiteral("-device-info"),
                           [entry] { mainWindow->openDeviceInfo(entry); });
     }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The question an upload of the Designer's project asks where the device
+ * has the speaker library already, as the upload's prompt asks it over the
+ * main window: the whole library of the demo's two-way speaker on "DEMO
+ * Amp", its sentence closed by the device's name.
+ */
+TEST(Screens, ReUploadPresetsQuestion)
+{
+    const QString name = QStringLiteral("DEMO Amp-Upload Designer Project-Re-Upload Presets");
+    ScreenTest::PageSweep sweep({name});
+    Tebik::Device *device = demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(device);
+    Tebik::XoverPresetInfoList library;
+    Tebik::XoverPresetInfoProvider::Info info;
+    info.productLineId = QStringLiteral("my.line");
+    info.productLineName = QStringLiteral("My Speaker Line");
+    info.speakerComponentId = QStringLiteral("twoway");
+    info.speakerComponentName = QStringLiteral("Two Way Box");
+    info.presetId = QStringLiteral("default");
+    info.presetDisplayName = QStringLiteral("Default");
+    info.channelCategories = {1};
+    info.location = qint32(0);
+    library.addInfo(info);
+    const QList<Tebil::XoverPresetDuplicateAge> installed{
+        {Tebik::XoverPresetInfoList::Key{0, 0, 0}, Tebik::XoverPresetInfoList::Key{0, 0, 7}, std::nullopt}};
+    sweep.judgeOpened(name, [&] {
+        Tebil::MessageBoxUploadPrompt().askXoverDuplicates(mainWindow, library, installed, device->name());
+    });
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

@@ -3,6 +3,7 @@
 #include "contrast.h"
 
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/tables/richtextdelegate.h"
 #include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "tebik/widgets/windowgeometry.h"
 
@@ -909,6 +910,15 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
             needed += decorationSize.width() + 2 * textMargin;
         if (index.data(Qt::CheckStateRole).isValid())
             needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 2 * textMargin;
+        if (const auto *rich = qobject_cast<const Tebik::RichTextDelegate *>(view->itemDelegate(index))) {
+            // A rich-text cell lays its markup out as a document, a line for each break, and paints it unwrapped:
+            // its widest line counts, as the delegate measures it with all the room it could want.
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = font;
+            option.rect.setWidth(QWIDGETSIZE_MAX);
+            needed = rich->sizeHint(option, index).width();
+        }
         if (qobject_cast<const Tebik::TwoLineItemDelegate *>(view->itemDelegate(index))) {
             // Two-line cells draw their lines (the display text's two lines) indented and never elide them.
             needed = qMax(needed, Tebik::UiScale::px(16) + plainWidth(QFontMetrics(font), text) + Tebik::UiScale::px(5));

@@ -9,6 +9,8 @@
 #include "textfit.h"
 #include "waituntil.h"
 
+#include "tebik/widgets/tables/richtextdelegate.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -297,6 +299,23 @@ TEST(TextFit, CellsMeantToBeWholeAreCheckedDespiteATooltip)
     EXPECT_EQ(strict.first().text, QStringLiteral("Virtual Device"));
     view.resizeColumnsToContents();
     EXPECT_TRUE(ScreenTest::clippedCells(&view).isEmpty());
+}
+
+TEST(TextFit, ARichTextCellIsMeasuredByItsWidestLaidOutLine)
+{
+    // Three short lines that a list 200 px wide shows whole, and one line wider than the list.
+    QStringListModel model({QStringLiteral("My Speaker Line<br/><b>Two Way Box</b><br/><i>Default</i>"),
+                            QStringLiteral("<b>A speaker preset name long enough to run past the list</b>")});
+    QListView view;
+    view.setObjectName(QStringLiteral("list"));
+    view.setModel(&model);
+    view.setItemDelegate(new Tebik::RichTextDelegate(0, &view));
+    view.resize(200, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QList<ScreenTest::Clipped> cut = ScreenTest::clippedCells(&view);
+    ASSERT_EQ(cut.size(), 1) << found(view).join('\n').toStdString();
+    EXPECT_EQ(cut.first().widget, QStringLiteral("list QListView cell 1,0"));
 }
 
 TEST(TextFit, HeaderSectionsAndCellsAreMeasuredAgainstTheirColumnAndBooleansAreNoText)
