@@ -179,9 +179,11 @@ public:
     {
         if (watched != mLineEdit || event->type() != QEvent::FocusOut)
             return false;
+        // A field being destroyed loses its focus too, when it is a line edit no more.
+        auto *lineEdit = qobject_cast<QLineEdit *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            mLineEdit->home(false);
+        if (lineEdit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            lineEdit->home(false);
         return false;
     }
 
