@@ -181,7 +181,8 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
                              "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB "
                              "louder.")
                   .arg(model.index(1, 1).data().toString(), model.index(1, 2).data().toString()));
-    EXPECT_FALSE(model.index(0, 0).data(Qt::ToolTipRole).isValid());
+    // Any other name reads whole in its tooltip, as the narrow column may cut it.
+    EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("near"));
     EXPECT_EQ(model.data(model.index(1, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     EXPECT_EQ(model.data(model.index(1, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(model.data(model.index(1, 0), DelayAlignmentModel::SourceRole).value<Tebil::LoudspeakerSystemObject *>(),

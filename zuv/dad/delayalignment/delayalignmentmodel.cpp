@@ -297,6 +297,9 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
                 .arg(source->name(), mReference->name(), formatMilliseconds(relativeArrivalTime(index.row())),
                      formatDecibels(relativeLevel(index.row())));
         }
+        // The name column is narrow beside the plot: a long name its cell cuts reads whole here.
+        if (column == 0)
+            return source->name();
         return {};
     case Qt::TextAlignmentRole:
         return int(column == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
