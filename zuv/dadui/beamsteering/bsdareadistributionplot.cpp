@@ -11,6 +11,7 @@
 
 #include "tebik/preset/signal/din.h"
 #include "tebik/preset/util/asyncfuture.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/stylableplotpicker.h"
@@ -207,6 +208,20 @@ void BsdAreaDistributionPlot::setAudienceModel(AudienceInSightOfSpeakerModel *mo
     connect(mControl, &AreaDistributionPlotControl::bandChanged, this, &BsdAreaDistributionPlot::recompute);
     connect(mLegend, &Tebik::HideableLegend::hoveredItemChanged, this, &BsdAreaDistributionPlot::onLegendHoverChanged);
     onAreaChanged();
+    // Without an area in the array's plane the plot stays empty: the room below its strip says why.
+    auto *hint = new Tebik::EmptyRoomHint(
+        canvas(),
+        [this] {
+            if (!mModel || mModel->rowCount() > 0)
+                return QRect();
+            QRect room = canvas()->rect();
+            room.setTop(mControl->geometry().bottom() + 1);
+            return room;
+        },
+        tr("No audience area lies in the array's plane: the level over one shows here once there is one."));
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, hint, qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::modelReset, hint, qOverload<>(&QWidget::update));
     auto *synchronizer = new Tebil::Synchronizer(model, this);
     synchronizer->attach(mAudienceMap);
 }

@@ -19,6 +19,7 @@
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
+#include "zuv/dadui/beamsteering/bsdareadistributionplot.h"
 #include "zuv/dadui/beamsteering/directivityplot.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
@@ -977,6 +978,21 @@ TEST_F(BeamWithoutAudienceTest, TheEmptyAreaSettingsAndTheGreyedRunSayAnAreaIsNe
     EXPECT_EQ(dialog->areaModel()->rowCount(), 0);
     EXPECT_EQ(hint->text(), "No audience area lies in the array's plane: add one in front of it on the Audience tab "
                             "to aim the beam at.");
+    // The SPL Distribution tab's plot says why it is empty too, below its strip.
+    auto *distribution = dialog->findChild<Zuv::Dad::BsdAreaDistributionPlot *>();
+    ASSERT_TRUE(distribution);
+    auto *plotHint = distribution->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(plotHint) << "the empty distribution plot says nothing";
+    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    ASSERT_TRUE(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(distribution))
+            tabs->setCurrentIndex(i);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(distribution->isVisible());
+    EXPECT_FALSE(plotHint->textRect().isNull()) << distribution->canvas()->width() << "x"
+                                                << distribution->canvas()->height();
     EXPECT_EQ(dialog->algorithmDriver()->state(), Tebil::AbstractBeamsteeringAlgo::NotReady);
     EXPECT_FALSE(run->isEnabled());
     EXPECT_TRUE(run->toolTip().startsWith("Nothing to aim at yet")) << qPrintable(run->toolTip());
@@ -987,6 +1003,7 @@ TEST_F(BeamWithoutAudienceTest, TheEmptyAreaSettingsAndTheGreyedRunSayAnAreaIsNe
         kBuildWaitMs));
     EXPECT_EQ(dialog->areaModel()->rowCount(), 1);
     EXPECT_TRUE(hint->text().isEmpty()) << qPrintable(hint->text());
+    EXPECT_TRUE(plotHint->textRect().isNull());
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(run->toolTip(), "Compute the beam filters that aim the array at its Sound areas.");
 }
