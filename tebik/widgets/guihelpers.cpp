@@ -170,14 +170,13 @@ class StartShownWhenLeft : public QObject
 public:
     explicit StartShownWhenLeft(QLineEdit *lineEdit)
         : QObject(lineEdit)
-        , mLineEdit(lineEdit)
     {
         lineEdit->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != mLineEdit || event->type() != QEvent::FocusOut)
+        if (event->type() != QEvent::FocusOut)
             return false;
         // A field being destroyed loses its focus too, when it is a line edit no more.
         auto *lineEdit = qobject_cast<QLineEdit *>(watched);
@@ -186,9 +185,6 @@ public:
             lineEdit->home(false);
         return false;
     }
-
-private:
-    QLineEdit *mLineEdit;
 };
 
 /*!
