@@ -45,13 +45,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The room held for the names widens a shown dialog through its layout, which keeps its left edge: one
-        // centred over its window would sit off to the side.
+        // centred over its window would sit off to the side. Its place is that of its inside, not of its frame.
         if (event->type() == QEvent::Resize && watched == parent() && !event->spontaneous()) {
             auto *dialog = static_cast<QWidget *>(watched);
             const QSize old = static_cast<QResizeEvent *>(event)->oldSize();
             if (dialog->isVisible() && old.isValid() && dialog->width() > old.width()
                 && dialog->width() == dialog->minimumWidth())
-                keepMiddleAsWidened(dialog, QRect(dialog->pos(), old));
+                keepMiddleAsWidened(dialog, QRect(dialog->geometry().topLeft(), old));
         }
         if (event->type() == QEvent::Show && watched == parent()) {
             if (auto *view = parent()->findChild<QTreeView *>(QStringLiteral("treeView"))) {
