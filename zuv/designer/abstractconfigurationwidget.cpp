@@ -47,6 +47,7 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *presetMa
     , mCopyButton(new QPushButton(this))
     , mCopyMenu(new QMenu(this))
     , mPreset(presetManager->workingPreset())
+    , mPresetAlive(mPreset)
     , mPresetManager(presetManager)
 {
     mScrollArea->setWidgetResizable(true);
@@ -84,7 +85,13 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *presetMa
     connect(mCopyMenu, &QMenu::aboutToShow, this, &AbstractConfigurationWidget::fillCopyMenu);
 }
 
-AbstractConfigurationWidget::~AbstractConfigurationWidget() = default;
+AbstractConfigurationWidget::~AbstractConfigurationWidget()
+{
+    // A page closed as a window with an edit still open writes that edit into the preset from the toolkit's own
+    // teardown, when only the widget part of the page is left: the page hears no more of its preset by then.
+    if (mPresetAlive)
+        disconnect(mPresetAlive, nullptr, this, nullptr);
+}
 
 void AbstractConfigurationWidget::init()
 {

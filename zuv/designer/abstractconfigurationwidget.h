@@ -3,6 +3,7 @@
 #include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class ConfigurationGlassOverlay;
@@ -121,6 +122,8 @@ private:
     QMenu *mCopyMenu;
     QVBoxLayout *mPagesLayout = nullptr;
     Tebik::DPreset *mPreset;
+    //! The same preset, as far as it is still there when this page goes.
+    QPointer<QObject> mPresetAlive;
     QList<QWidget *> mOutputPages;
     PresetManager *mPresetManager;
     QTabWidget *mTabWidget = nullptr;
