@@ -465,10 +465,22 @@ TEST_F(Tab, AddRemoveToggleAndFlattenEqs)
  * The channel's EQ table as the tab shows it, its columns as wide as their
  * values, with a band of short values and one of long ones: the editor of
  * each type, frequency, gain and Q cell opens over its own cell, where a
- * number's stood over the next band's value for its arrows and frame.
+ * number's stood over the next band's value for its arrows and frame. So it
+ * does in the window's style sheet too, which frames and pads every number
+ * box and line edit as the application's does.
  */
 TEST_F(Tab, EachEqCellEditorOpensWithinItsCell)
 {
+    const struct
+    {
+        const char *name;
+        QString styleSheet;
+    } sheets[] = {
+        {"plain", QString()},
+        {"framed and padded",
+         QStringLiteral("QLineEdit, QSpinBox, QDoubleSpinBox, QComboBox { border: 1px solid gray; "
+                        "border-radius: 3px; padding: 2px 4px; }")},
+    };
     setEqs(0, {{100, 6, 1, true, 4}, {12500, -12.5, 0.7, true, 4}});
     TabLogicalChannel *t = tab(0);
     t->resize(900, 600);
@@ -477,18 +489,21 @@ TEST_F(Tab, EachEqCellEditorOpensWithinItsCell)
     QTableView *table = t->eqTableView();
     const QAbstractItemModel *shown = table->model();
     ASSERT_EQ(shown->columnCount(), 2) << "a column for each band";
-    int opened = 0;
-    for (int row = 0; row < shown->rowCount(); ++row)
-        for (int column = 0; column < shown->columnCount(); ++column) {
-            const QModelIndex cell = shown->index(row, column);
-            const QString kind = cell.data(Tebik::EditorKindRole).toString();
-            if (kind != QLatin1String("scalar") && kind != QLatin1String("valuelist"))
-                continue;
-            EXPECT_EQ(ZuvTest::editorBeyondItsCell(table, cell).toStdString(), "")
-                << cell.data().toString().toStdString();
-            ++opened;
-        }
-    EXPECT_EQ(opened, 8) << "type, frequency, gain and Q of each band";
+    for (const auto &sheet : sheets) {
+        t->setStyleSheet(sheet.styleSheet);
+        int opened = 0;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            for (int column = 0; column < shown->columnCount(); ++column) {
+                const QModelIndex cell = shown->index(row, column);
+                const QString kind = cell.data(Tebik::EditorKindRole).toString();
+                if (kind != QLatin1String("scalar") && kind != QLatin1String("valuelist"))
+                    continue;
+                EXPECT_EQ(ZuvTest::editorBeyondItsCell(table, cell).toStdString(), "")
+                    << sheet.name << ": " << cell.data().toString().toStdString();
+                ++opened;
+            }
+        EXPECT_EQ(opened, 8) << sheet.name << ": type, frequency, gain and Q of each band";
+    }
 }
 
 /*!

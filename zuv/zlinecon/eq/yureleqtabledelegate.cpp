@@ -8,6 +8,7 @@
 #include "tebik/widgets/style/uiscale.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -43,6 +44,18 @@ QColor hoverBorderColour()
 {
     const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
     return style ? style->eqTableHoverBorder() : QColor(Qt::blue);
+}
+
+//! Whether a style sheet of the application or of a widget around \a widget styles it.
+bool styledBySheet(const QWidget *widget)
+{
+    if (!qApp->styleSheet().isEmpty())
+        return true;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->styleSheet().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -124,6 +137,12 @@ QWidget *YurelEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionV
         box->setKeyboardTracking(false);
         box->setAlignment(Qt::AlignCenter);
         box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        // The cell's own margin already keeps the number off the cell's edges: the side padding that the window's
+        // style sheet gives every number box, on top of the line edit's own room for its cursor, pushed an editor
+        // whose value fits the cell over the next one. Its frame, ground and height stay the sheet's. A box no
+        // sheet styles is left to its style, which this sheet alone would give a frame again.
+        if (styledBySheet(box))
+            box->setStyleSheet(QStringLiteral("QDoubleSpinBox { padding-left: 0px; padding-right: 0px; }"));
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &YurelEqTableDelegate::onIndexWidgetClicked);
     }
