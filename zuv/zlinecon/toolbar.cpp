@@ -51,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ZlineCon {
 
@@ -255,6 +256,7 @@ void Toolbar::buildMenu(QAction *deviceTableAction)
     mPresetMenuButton->setIcon(toolbarIcon("menu", 0));
     mPresetMenuButton->setText(QString());
     auto *menu = new QMenu(this);
+    menu->setToolTipsVisible(true);
     menu->addActions({mSaveToNew, mRevert, mOverwrite, mDelete});
     menu->addSeparator();
     menu->addActions({mExportPreset, mImportPreset, mExportList});
@@ -302,12 +304,29 @@ void Toolbar::updateActions()
     const bool m = syncer && syncer->activeDirty();
     // An unknown count (negative) is not "none left": the device decides when it is asked.
     const bool f = Tebik::freeUserPresetSlots(syncer) != 0;
-    mSaveToNew->setEnabled(s && f);
-    mRevert->setEnabled(s && k && m);
-    mOverwrite->setEnabled(s && u && m);
-    mDelete->setEnabled(s && u);
-    mExportPreset->setEnabled(s);
-    mImportPreset->setEnabled(s && f);
+    // A greyed entry says why in its tool tip; the first reason that holds is the one the user acts on first.
+    const QString waiting = mNamingNewPreset ? tr("The new preset is being named: finish or cancel that first.")
+                                             : tr("Waits until the device is in sync.");
+    const QString noSlot = tr("The device has no free user preset slot: delete a user preset first.");
+    const QString unchanged = tr("The active preset has no unsaved changes.");
+    const QString notUser = tr("No user preset is active.");
+    const auto offer = [](QAction *action, const QList<std::pair<bool, QString>> &conditions) {
+        QString reason;
+        for (const auto &condition : conditions) {
+            if (!condition.first) {
+                reason = condition.second;
+                break;
+            }
+        }
+        action->setEnabled(reason.isEmpty());
+        action->setToolTip(reason);
+    };
+    offer(mSaveToNew, {{s, waiting}, {f, noSlot}});
+    offer(mRevert, {{s, waiting}, {k, tr("No preset of the device's list is active.")}, {m, unchanged}});
+    offer(mOverwrite, {{s, waiting}, {u, notUser}, {m, unchanged}});
+    offer(mDelete, {{s, waiting}, {u, notUser}});
+    offer(mExportPreset, {{s, waiting}});
+    offer(mImportPreset, {{s, waiting}, {f, noSlot}});
 }
 
 void Toolbar::recallPreset(int i)

@@ -26,8 +26,10 @@
 #include "roundtrip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace LineConTest;
 using Tebil::AbstractSyncManager;
@@ -159,6 +162,29 @@ protected:
         return s;
     }
 
+    /*!
+     * Why each of the six is greyed, as its tool tip says: "R: reason" for each greyed one, joined by " | ".
+     * An enabled one whose tip still gives a reason shows as "R enabled: reason".
+     */
+    std::string reasons() const
+    {
+        QStringList result;
+        const QList<QPair<QAction *, QChar>> actions = {
+            {toolbar->saveToNewAction(), 'S'},    {toolbar->revertAction(), 'R'},
+            {toolbar->overwriteAction(), 'O'},    {toolbar->deleteAction(), 'D'},
+            {toolbar->exportPresetAction(), 'E'}, {toolbar->importPresetAction(), 'I'}};
+        for (const auto &a : actions) {
+            // An action without a tip of its own gives its text, shortened, as its tool tip.
+            const QString own = QAction(a.first->text()).toolTip();
+            const QString tip = a.first->toolTip() == own ? QString() : a.first->toolTip();
+            if (!a.first->isEnabled())
+                result << QStringLiteral("%1: %2").arg(a.second).arg(tip);
+            else if (!tip.isEmpty())
+                result << QStringLiteral("%1 enabled: %2").arg(a.second).arg(tip);
+        }
+        return result.join(QStringLiteral(" | ")).toStdString();
+    }
+
     //! Stores the live preset as a new user preset through the name edit and waits until it is active.
     void saveAsNew(const QString &name)
     {
@@ -278,6 +304,51 @@ TEST_F(ToolbarTest, ActionsFollowLinkStateUserPresetModificationAndFreeSlots)
     EXPECT_EQ(enabled(), "------");
     EXPECT_TRUE(toolbar->exportListAction()->isEnabled());
     EXPECT_TRUE(tableAction.isEnabled());
+}
+
+TEST_F(ToolbarTest, EachGreyedPresetEntrySaysWhyUntilItCanBeUsed)
+{
+    const std::string noneActive = "R: No preset of the device's list is active.";
+    const std::string noUser = "No user preset is active.";
+    const std::string noSlot = "The device has no free user preset slot: delete a user preset first.";
+    const std::string unchanged = "The active preset has no unsaved changes.";
+    const auto all = [](const std::string &reason) {
+        return "S: " + reason + " | R: " + reason + " | O: " + reason + " | D: " + reason + " | E: " + reason
+               + " | I: " + reason;
+    };
+    EXPECT_EQ(reasons(), noneActive + " | O: " + noUser + " | D: " + noUser);
+    Tebik::setFreeSlotSource([](const Tebik::PresetListSyncer *) { return 0; });
+    toolbar->updateActions();
+    EXPECT_EQ(reasons(), "S: " + noSlot + " | " + noneActive + " | O: " + noUser + " | D: " + noUser + " | I: " + noSlot);
+    Tebik::setFreeSlotSource(nullptr);
+    toolbar->updateActions();
+
+    saveAsNew(QStringLiteral("Mine"));
+    EXPECT_EQ(reasons(), "R: " + unchanged + " | O: " + unchanged);
+    modifyLivePreset();
+    ASSERT_TRUE(waitUntil([&] { return enabled() == "SRODEI"; }, 5000)) << enabled().toStdString();
+    EXPECT_EQ(reasons(), "") << "an entry that can be used gives no reason";
+
+    toolbar->beginSaveToNew();
+    EXPECT_EQ(reasons(), all("The new preset is being named: finish or cancel that first."));
+    QTest::keyClick(presetNameEdit(), Qt::Key_Escape);
+    EXPECT_EQ(reasons(), "");
+
+    sync->setItemState(SyncCategory::Connection, AbstractSyncManager::Unreadable);
+    const std::string inSync = "Waits until the device is in sync.";
+    EXPECT_EQ(reasons(), all(inSync));
+    // The menu shows the reason where the pointer rests on the greyed entry, as the window system asks for it.
+    QMenu *menu = part<QPushButton>("presetMenuButton")->menu();
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(toolbar->overwriteAction()).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), inSync);
+    QToolTip::hideText();
+    menu->hide();
 }
 
 TEST_F(ToolbarTest, ADiscardQuestionGuardsAModifiedPresetAndRevertAndDeleteAskNothing)
