@@ -268,14 +268,20 @@ TEST_F(Actions, PasteActionsFollowTheClipboard)
 
 TEST_F(Actions, DuplicateNeedsAsManyFreeOutputsAsTheChannelUses)
 {
+    const QString threeForOne =
+        QStringLiteral("A copy needs as many free outputs as this channel uses (3); the device has 1 free.");
     const struct
     {
         QList<int> refs;
         QList<bool> enabled; // channels 0, 1, 2
+        QString reason;      // channel 0's tool tip
     } cases[] = {
-        {{0, 0, 255, 255}, {true, true, true}},   // two free: two outputs yes, none yes
-        {{0, 0, 0, 255}, {false, true, true}},    // one free: three outputs no
-        {{0, 0, 1, 255}, {false, true, true}},    // one free: one output yes
+        {{0, 0, 255, 255}, {true, true, true}, QString()},   // two free: two outputs yes, none yes
+        {{0, 0, 0, 255}, {false, true, true}, threeForOne},  // one free: three outputs no
+        {{0, 0, 1, 255}, {false, true, true},                // one free: one output yes
+         QStringLiteral("A copy needs as many free outputs as this channel uses (2); the device has 1 free.")},
+        {{0, 0, 0, 255}, {false, true, true}, threeForOne},
+        {{0, 0, 255, 255}, {true, true, true}, QString()},   // the reason goes with the greying
     };
     for (const auto &c : cases) {
         std::unique_ptr<Tebik::DPreset> changed = preset().clone();
@@ -284,6 +290,10 @@ TEST_F(Actions, DuplicateNeedsAsManyFreeOutputsAsTheChannelUses)
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_EQ(actionsOf(channel).duplicateChannelAction->isEnabled(), c.enabled.at(channel))
                 << channel << " with " << c.refs.size();
+        QAction *duplicate = actionsOf(0).duplicateChannelAction;
+        // An action without a tip of its own gives its text as its tool tip.
+        EXPECT_EQ(duplicate->toolTip().toStdString(),
+                  (c.reason.isEmpty() ? duplicate->text() : c.reason).toStdString());
     }
 }
 

@@ -456,9 +456,14 @@ TEST_F(Tab, AddRemoveToggleAndFlattenEqs)
     setEqs(0, full);
     EXPECT_FALSE(t->addEqButton()->isEnabled());
     EXPECT_FALSE(t->addEqAction()->isEnabled());
+    const std::string full24 = "Every EQ slot of this channel is taken, the Custom Controller's bands included.";
+    EXPECT_EQ(t->addEqButton()->toolTip().toStdString(), full24);
+    EXPECT_EQ(t->addEqAction()->toolTip().toStdString(), full24);
     live->setChildCount(inputAddr(0), tag("eq"), 23);
     EXPECT_TRUE(t->addEqButton()->isEnabled());
     EXPECT_TRUE(t->addEqAction()->isEnabled());
+    EXPECT_EQ(t->addEqButton()->toolTip().toStdString(), "Add EQ");
+    EXPECT_EQ(t->addEqAction()->toolTip().toStdString(), "Add EQ");
 }
 
 /*!
@@ -670,6 +675,17 @@ TEST_F(Tab, TheTableMenuCannotRemoveCustomControlEqs)
     menu = t->eqContextMenu(external);
     EXPECT_EQ(menu->actions().last()->text(), "Remove EQ 4");
     EXPECT_FALSE(menu->actions().last()->isEnabled());
+    // Where the pointer rests on the greyed entry, as the window system asks for its tool tip.
+    menu->popup(table->viewport()->mapToGlobal(external));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+    const QPoint at = menu->actionGeometry(menu->actions().last()).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu.get(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(),
+              "EQ 4 is set by the device's Custom Controller, not by this channel: it is removed there.");
+    QToolTip::hideText();
+    menu->hide();
     menu = t->eqContextMenu(QPoint(-5, -5));
     EXPECT_EQ(texts(*menu), (QStringList{"Copy EQs", "Paste EQs...", "--", "Add EQ"}));
 

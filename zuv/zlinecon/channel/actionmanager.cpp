@@ -176,8 +176,16 @@ void ActionManager::updateDuplicateActions()
     if (!mLivePreset)
         return;
     const int free = Tebil::Amp2::countUnroutedEntries(*mLivePreset);
-    for (auto it = mActions.cbegin(); it != mActions.cend(); ++it)
-        it->duplicateChannelAction->setEnabled(free >= Tebil::routedOutputCount(*mLivePreset, it.key()));
+    for (auto it = mActions.cbegin(); it != mActions.cend(); ++it) {
+        const int needed = Tebil::routedOutputCount(*mLivePreset, it.key());
+        const bool fits = free >= needed;
+        it->duplicateChannelAction->setEnabled(fits);
+        it->duplicateChannelAction->setToolTip(
+            fits ? QString()
+                 : tr("A copy needs as many free outputs as this channel uses (%1); the device has %2 free.")
+                       .arg(needed)
+                       .arg(free));
+    }
 }
 
 // --- commands

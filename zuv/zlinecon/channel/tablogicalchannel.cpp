@@ -615,6 +615,8 @@ std::unique_ptr<QMenu> TabLogicalChannel::eqContextMenu(const QPoint &position)
     static const QIcon removeIcon = Tebik::themedIcon(QStringLiteral("circle-remove"), 0);
     const QModelIndex index = mEqTable->indexAt(position);
     auto menu = std::make_unique<QMenu>(this);
+    // A greyed entry says why in its tool tip.
+    menu->setToolTipsVisible(true);
     menu->addAction(mCopyPaste->copyAction());
     menu->addAction(mCopyPaste->pasteAction());
     menu->addSeparator();
@@ -622,7 +624,12 @@ std::unique_ptr<QMenu> TabLogicalChannel::eqContextMenu(const QPoint &position)
     if (index.isValid()) {
         const int column = index.column();
         QAction *remove = menu->addAction(removeIcon, tr("Remove EQ %1").arg(column + 1));
-        remove->setEnabled(!index.data(Amp2EqTableModel::ExternalRole).toBool());
+        const bool external = index.data(Amp2EqTableModel::ExternalRole).toBool();
+        remove->setEnabled(!external);
+        if (external)
+            remove->setToolTip(tr("EQ %1 is set by the device's Custom Controller, not by this channel: it is "
+                                  "removed there.")
+                                   .arg(column + 1));
         connect(remove, &QAction::triggered, mEqModel, [this, column] { mEqModel->removeRow(column); });
     }
     return menu;
@@ -686,6 +693,10 @@ void TabLogicalChannel::updateAddEqEnabled()
     const bool canAdd = mEqModel->canAppendItem();
     mAddEqButton->setEnabled(canAdd);
     mAddEqAction->setEnabled(canAdd);
+    const QString reason =
+        canAdd ? QString() : tr("Every EQ slot of this channel is taken, the Custom Controller's bands included.");
+    mAddEqAction->setToolTip(reason);
+    mAddEqButton->setToolTip(canAdd ? mAddEqAction->text() : reason);
 }
 
 void TabLogicalChannel::onEqsPasted()
