@@ -211,13 +211,23 @@ void FrequencyDoubleSpinBox::fixup(QString &input) const
     // not the number), so "30" confirmed in a cell showing kilohertz became 20 Hz.
     // A bare number below the least is left to the spin box, as in every other box: more digits might have
     // brought it into the range.
-    const Parsed parsed = parse(input);
-    const bool belowForGood = parsed.hertz < minimum() && !(parsed.bare && parsed.hertz >= 0);
-    if (parsed.number && (parsed.hertz > maximum() || belowForGood)) {
-        input = textFromValue(std::clamp(parsed.hertz, minimum(), maximum()));
+    const int end = endConfirmed(input);
+    if (end != 0) {
+        input = textFromValue(end > 0 ? maximum() : minimum());
         return;
     }
     CautiousDoubleSpinBox::fixup(input);
+}
+
+int FrequencyDoubleSpinBox::endConfirmed(const QString &text) const
+{
+    const Parsed parsed = parse(text);
+    if (!parsed.number)
+        return 0;
+    if (parsed.hertz > maximum())
+        return 1;
+    const bool belowForGood = parsed.hertz < minimum() && !(parsed.bare && parsed.hertz >= 0);
+    return belowForGood ? -1 : 0;
 }
 
 int FrequencyDoubleSpinBox::endPassed(const QString &text) const

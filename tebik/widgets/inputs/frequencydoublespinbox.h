@@ -61,6 +61,12 @@ public:
      * edits in kilohertz) or names no frequency.
      */
     int endPassed(const QString &text) const;
+    /*!
+     * The end of the range that \a text takes once it is confirmed: 1 the
+     * maximum, -1 the minimum, 0 where it takes none ("30" in a box that
+     * edits in kilohertz takes the maximum of 20 kHz).
+     */
+    int endConfirmed(const QString &text) const;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

@@ -20,6 +20,13 @@ namespace {
 
 enum class End { None, Most, Least };
 
+//! Return or Enter, as the box takes its text with them.
+bool isConfirmation(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // A spin box keeps its line edit and the text it shows for a value protected: these reach them.
 struct EditOf : QAbstractSpinBox
 {
@@ -177,10 +184,14 @@ bool SpinBoxRangeClamp::eventFilter(QObject *watched, QEvent *event)
 
 bool SpinBoxRangeClamp::keyPressed(QAbstractSpinBox *box, const QKeyEvent *event)
 {
-    if (box->isReadOnly() || !typesText(event))
+    if (box->isReadOnly())
         return false;
     QLineEdit *edit = lineEditOf(box);
     if (!edit)
+        return false;
+    if (isConfirmation(event))
+        return confirmed(box, edit);
+    if (!typesText(event))
         return false;
     const QString keys = event->text();
 
@@ -207,7 +218,27 @@ bool SpinBoxRangeClamp::keyPressed(QAbstractSpinBox *box, const QKeyEvent *event
         mHeld.box = nullptr;
         return false;
     }
+    takeEnd(box, edit, end == End::Most, typed, cursor);
+    return true;
+}
 
+bool SpinBoxRangeClamp::confirmed(QAbstractSpinBox *box, QLineEdit *edit)
+{
+    // A bare number in a frequency box may still be followed by a unit that brings it into the range ("30" before
+    // " Hz" in a box that edits in kilohertz): only its confirmation takes the end. The end is shown and said
+    // first, and the next confirmation takes it: taken at once, a cell's editor closed, its tip with it, and the
+    // cell showed the end without a word.
+    const auto *frequency = qobject_cast<const FrequencyDoubleSpinBox *>(box);
+    const int side = frequency ? frequency->endConfirmed(edit->text()) : 0;
+    if (side == 0)
+        return false;
+    takeEnd(box, edit, side > 0, edit->text(), edit->cursorPosition());
+    return true;
+}
+
+void SpinBoxRangeClamp::takeEnd(QAbstractSpinBox *box, QLineEdit *edit, bool most, QString typed, int cursor)
+{
+    const End end = most ? End::Most : End::Least;
     const double value = end == End::Most ? maximumOf(box) : minimumOf(box);
     const QString shown = textOf(box, value);
     // Typed over the whole text, as the user's keys are: the box takes it as it takes them, keyboard
@@ -228,7 +259,6 @@ bool SpinBoxRangeClamp::keyPressed(QAbstractSpinBox *box, const QKeyEvent *event
                             ? QCoreApplication::translate("Tebik::SpinBoxRangeClamp", "%1 is the most this takes.")
                             : QCoreApplication::translate("Tebik::SpinBoxRangeClamp", "%1 is the least this takes.");
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), tip.arg(said), box);
-    return true;
 }
 
 void installSpinBoxRangeClamp()

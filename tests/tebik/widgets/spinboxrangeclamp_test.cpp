@@ -222,6 +222,57 @@ TEST_F(SpinBoxRangeClampTest, TypedBeyondTheRangeTakesTheEndAndSaysSo)
     }
 }
 
+/*!
+ * A bare number in a frequency box lies beyond the range only once it is
+ * confirmed, as a unit typed after it could still bring it in: Return shows
+ * the end and says so, and the next Return takes it. A number in the range
+ * is taken at the first Return.
+ */
+TEST_F(SpinBoxRangeClampTest, AFrequencyConfirmedBeyondTheRangeSaysSoBeforeItIsTaken)
+{
+    const struct
+    {
+        const char *keys;
+        bool kilo;
+        const char *tip; // after the first Return
+        double value;    // after the second
+        const char *text;
+    } cases[] = {
+        {"30", true, "20 kHz is the most this takes.", 20000, "20 kHz"},
+        {"2.5", true, nullptr, 2500, "2.5 kHz"},
+        {"30 Hz", true, nullptr, 30, "30 Hz"},
+        // Below the least, where more digits might have brought it in: left to the box, as in every other box.
+        {"10", false, nullptr, 12500, "12500 Hz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.kilo ? " edited in kHz" : " edited in Hz"));
+        Form form;
+        FrequencyDoubleSpinBox *box = frequency(&form.window, c.kilo);
+        box->setValue(12500);
+        box->show();
+        box->setFocus();
+        box->selectAll();
+        QSignalSpy values(box, qOverload<double>(&QDoubleSpinBox::valueChanged));
+        QTest::keyClicks(box, QString::fromUtf8(c.keys));
+        EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().endsWith(QLatin1String("this takes.")))
+            << "typed, " << QToolTip::text().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+        if (c.tip) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+            EXPECT_EQ(box->text().toStdString(), c.text) << "the end is shown before it is taken";
+            EXPECT_EQ(values.count(), 0);
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().endsWith(QLatin1String("this takes.")))
+                << "confirmed, " << QToolTip::text().toStdString();
+        }
+        EXPECT_DOUBLE_EQ(box->value(), c.value);
+        EXPECT_EQ(box->text().toStdString(), c.text);
+        QToolTip::hideText();
+    }
+}
+
 TEST_F(SpinBoxRangeClampTest, WithoutKeyboardTrackingTheEndIsOnlyTakenOnReturn)
 {
     Form form;

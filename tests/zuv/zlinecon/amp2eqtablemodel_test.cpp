@@ -13,6 +13,7 @@
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
+#include "tebik/widgets/inputs/spinboxrangeclamp.h"
 #include "tebik/widgets/tables/tableroles.h"
 #include "tebik/widgets/style/uiscale.h"
 
@@ -25,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace LineConTest;
 using ZlineCon::Amp2EqTableModel;
@@ -491,4 +493,42 @@ TEST_F(EqTableView, FrequencyEditorTakesKilohertzAsTyped)
         EXPECT_DOUBLE_EQ(preset->value(eqAddr(0, 0).child(QStringLiteral("frequency"))).toDouble(), c.value);
         view->closePersistentEditor(cell);
     }
+}
+
+/*!
+ * "30" confirmed in a frequency cell showing kilohertz lies beyond the
+ * most the band takes (24 kHz here): the editor shows the end and says so,
+ * as a box does for a number typed beyond its range, and the next Return
+ * takes it. Taken at once, the editor closed and the cell showed the end
+ * without a word.
+ */
+TEST_F(EqTableView, AFrequencyConfirmedBeyondTheRangeSaysSoBeforeTheCellTakesIt)
+{
+    // As the application installs it with its style.
+    Tebik::SpinBoxRangeClamp clamp;
+    QCoreApplication::instance()->installEventFilter(&clamp);
+    const TIAddr frequency = eqAddr(0, 0).child(QStringLiteral("frequency"));
+    preset->setValue(frequency, 12500.0);
+    const QModelIndex cell = view->model()->index(2, 0);
+    ASSERT_EQ(cell.data().toString(), "12.5 kHz");
+    const double most = cell.data(Tebik::MaximumRole).toDouble();
+    ASSERT_EQ(most, 24000);
+    view->edit(cell);
+    auto *box = qobject_cast<QDoubleSpinBox *>(view->indexWidget(cell));
+    ASSERT_TRUE(box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("30"));
+    QTest::keyClick(box, Qt::Key_Return);
+    // The view closes a confirmed editor through a call it posts at the key.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->indexWidget(cell), box) << "the editor stays open to say what it takes";
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), "24 kHz is the most this takes.");
+    EXPECT_EQ(box->text().toStdString(), "24 kHz");
+    EXPECT_DOUBLE_EQ(preset->value(frequency).toDouble(), 12500);
+
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !view->indexWidget(cell); }, 5000)) << "the editor closes";
+    EXPECT_DOUBLE_EQ(preset->value(frequency).toDouble(), most);
+    QToolTip::hideText();
 }
