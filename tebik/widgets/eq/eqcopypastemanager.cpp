@@ -89,7 +89,10 @@ void EqCopyPasteManager::copy()
 void EqCopyPasteManager::updatePasteAction()
 {
     const Tebik::LogicalChannelMimeData *data = clipboardChannel();
-    mPasteAction->setEnabled(data && data->preset() && data->preset()->contains(mChannelAddr.child(eqTag, 0)));
+    const bool canPaste = data && data->preset() && data->preset()->contains(mChannelAddr.child(eqTag, 0));
+    mPasteAction->setEnabled(canPaste);
+    // Where a menu shows tool tips, the greyed entry says why.
+    mPasteAction->setToolTip(canPaste ? QString() : tr("The clipboard holds no EQs: copy a channel's EQs first."));
 }
 
 void EqCopyPasteManager::paste()

@@ -286,6 +286,7 @@ TEST_F(EqCopyPasteManagerTest, CopyKeepsWhatTheClipboardAllows)
     EXPECT_EQ(manager->copyAction()->text(), QStringLiteral("Copy EQs"));
     EXPECT_EQ(manager->pasteAction()->text(), QStringLiteral("Paste EQs..."));
     EXPECT_FALSE(manager->pasteAction()->isEnabled());
+    EXPECT_EQ(manager->pasteAction()->toolTip().toStdString(), "The clipboard holds no EQs: copy a channel's EQs first.");
     QWidget table;
     manager->installOn(&table);
     EXPECT_EQ(table.actions(), QList<QAction *>({manager->copyAction(), manager->pasteAction()}));
@@ -298,6 +299,8 @@ TEST_F(EqCopyPasteManagerTest, CopyKeepsWhatTheClipboardAllows)
     EXPECT_EQ(data->channelAddr(), channelAddr());
     EXPECT_EQ(frequencies(*data->preset()), QList<double>({100, 200, 300, 400, 500, 600, 700, 800}));
     EXPECT_TRUE(manager->pasteAction()->isEnabled());
+    // An action without a tip of its own gives its text, shortened, as its tool tip.
+    EXPECT_EQ(manager->pasteAction()->toolTip().toStdString(), "Paste EQs") << "an entry that can be used needs no reason";
 }
 
 TEST_F(EqCopyPasteManagerTest, CopyFilterPicksBySpecialFlag)
