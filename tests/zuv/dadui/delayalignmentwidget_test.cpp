@@ -350,6 +350,88 @@ TEST_F(DelayTab, TheSourcesLeftOutAndASilentReferenceSayWhy)
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return silence->textRect().isNull(); }, 10000));
 }
 
+//! The real simulation, of which the test says which systems it found fed from a source of another subsystem.
+class ConflictingSimulation : public Tebil::Simulation
+{
+public:
+    explicit ConflictingSimulation(Tebil::ScenarioDbManager *manager)
+        : Simulation(manager, manager)
+    {
+    }
+    QList<const Tebil::LoudspeakerSystemObject *> conflictingSpeakers() const override { return conflicting; }
+
+    QList<const Tebil::LoudspeakerSystemObject *> conflicting;
+};
+
+//! Makes the managers of the fixture with the simulation above, and the signal filter as before.
+struct ConflictingSimulationFactory
+{
+    ConflictingSimulationFactory()
+        : saved(Tebil::scenarioSimulationFactory())
+    {
+        Tebil::ScenarioSimulationFactory factory = saved;
+        factory.createSimulation = [](Tebil::ScenarioDbManager *manager) { return new ConflictingSimulation(manager); };
+        Tebil::setScenarioSimulationFactory(factory);
+    }
+    ~ConflictingSimulationFactory() { Tebil::setScenarioSimulationFactory(saved); }
+
+    const Tebil::ScenarioSimulationFactory saved;
+};
+
+class DelayTabConflict : private ConflictingSimulationFactory, public DelayTab
+{
+};
+
+// A system fed from a source of another subsystem keeps every sound from the listener: the silent
+// reference's hint names that system and the conflict, not the routing.
+TEST_F(DelayTabConflict, ASilentReferenceNamesTheSignalConflictThatCausesIt)
+{
+    auto *simulation = dynamic_cast<ConflictingSimulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    Tebil::LoudspeakerSystemObject *line = placeManaged(QStringLiteral("line"));
+    Tebil::LoudspeakerSystemObject *sub = placeManaged(QStringLiteral("sub"));
+    ASSERT_TRUE(line && sub);
+    sub->setValue(QStringLiteral("ls.auto_eq_id"), manager->autoEqsModel()->createDefaultAutoEq());
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    widget.resize(909, 450);
+    showWithAListener(widget);
+    ASSERT_EQ(widget.model()->referenceSource(), line);
+    const QString at = widget.controls()->currentListener()->value(QStringLiteral("name")).toString();
+    simulation->setActive(true);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return std::holds_alternative<double>(widget.model()->arrivalTimeOf(line)); }, 10000));
+    auto *silence = widget.plot()->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(silence);
+
+    const QString conflict = QStringLiteral("No sound of line reaches %1: %2 gets signal from a source already "
+                                            "associated with another subsystem, so the simulation fails.");
+    struct Case
+    {
+        const char *what;
+        QList<const Tebil::LoudspeakerSystemObject *> conflicting;
+        QString hint;
+    };
+    const Case cases[] = {
+        {"the reference itself", {line}, conflict.arg(at, QStringLiteral("line"))},
+        {"a system of another subsystem", {sub}, conflict.arg(at, QStringLiteral("sub"))},
+        {"none", {},
+         QStringLiteral("No sound of line reaches %1: check the input routing and the amplifier that feed it.")
+             .arg(at)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The rebuild a change starts tells the systems what the simulation found.
+        simulation->conflicting = c.conflicting;
+        line->setValue(QStringLiteral("ls.is_mute"), true);
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return !silence->textRect().isNull(); }, 10000));
+        EXPECT_EQ(silence->text(), c.hint);
+        simulation->conflicting.clear();
+        line->setValue(QStringLiteral("ls.is_mute"), false);
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return silence->textRect().isNull(); }, 10000));
+    }
+}
+
 class DelayTabLabelLeaveTest : public DelayTab, public ::testing::WithParamInterface<DaduiTest::Away>
 {
 };

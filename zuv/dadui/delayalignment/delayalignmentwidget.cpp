@@ -293,11 +293,25 @@ void DelayAlignmentWidget::updateHints()
 {
     Tebil::LoudspeakerSystemObject *reference = mModel->referenceSource();
     Tebil::ListenerPosition *listener = mModel->listener();
-    mSilenceHint->setText(reference && listener
-                              ? tr("No sound of %1 reaches %2: check the input routing and the amplifier that "
+    // A system fed from a source of another subsystem keeps the simulation from building any sound at all:
+    // that is then the cause, of the reference's silence as of every other's, whatever the routing holds.
+    Tebil::LoudspeakerSystemObject *conflicting = reference && reference->hasSignalConflict() ? reference : nullptr;
+    for (int row = 0; !conflicting && row < mModel->rowCount(); ++row) {
+        auto *source = qobject_cast<Tebil::LoudspeakerSystemObject *>(mModel->sourceAt(row));
+        if (source && source->hasSignalConflict())
+            conflicting = source;
+    }
+    QString silence;
+    if (reference && listener) {
+        const QString at = listener->value(QStringLiteral("name")).toString();
+        silence = conflicting ? tr("No sound of %1 reaches %2: %3 gets signal from a source already associated with "
+                                   "another subsystem, so the simulation fails.")
+                                    .arg(reference->name(), at, conflicting->name())
+                              : tr("No sound of %1 reaches %2: check the input routing and the amplifier that "
                                    "feed it.")
-                                    .arg(reference->name(), listener->value(QStringLiteral("name")).toString())
-                              : QString());
+                                    .arg(reference->name(), at);
+    }
+    mSilenceHint->setText(silence);
     mSilenceHint->update();
     const int others = mModel->rowCount() - mProxy->rowCount();
     if (!reference || others <= 0)
