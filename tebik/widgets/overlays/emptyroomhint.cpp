@@ -154,7 +154,13 @@ void EmptyRoomHint::paintEvent(QPaintEvent *)
     const QRect where = textRect();
     if (where.isNull())
         return;
+    // A view may go on drawing into the room it leaves (a plot's grid, its items): the sentence lies on
+    // its area's own ground, opaque, as the strips on a plot's canvas do, so nothing runs through it.
+    QColor ground = mArea->palette().color(mArea->backgroundRole());
+    ground.setAlpha(255);
+    const int pad = QFontMetrics(font()).averageCharWidth();
     QPainter painter(this);
+    painter.fillRect(where.adjusted(-pad, -pad, pad, pad).intersected(mFreeRoom()), ground);
     painter.setPen(textColour());
     painter.drawText(where, Qt::AlignHCenter | Qt::TextWordWrap, lastWordsKeptTogether(mText));
 }

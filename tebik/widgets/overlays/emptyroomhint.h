@@ -14,7 +14,8 @@ namespace Tebik {
  * there and how to get it, so that no pane is empty room without a word. It
  * lies over its area and lets the mouse through; it draws the sentence, in
  * a placeholder colour that reads on the area, centred in the room that its function gives at each
- * paint, and only where the sentence fits in that room.
+ * paint, and only where the sentence fits in that room; on the area's own ground, so that what the
+ * area draws in that room does not run through it.
  */
 class EmptyRoomHint : public QWidget
 {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
@@ -110,6 +111,47 @@ TEST(EmptyRoomHint, AnyAreaGivesItsOwnRoomAndARoomTooSmallShowsNothing)
     // The hint follows its area's size.
     area.resize(500, 320);
     EXPECT_EQ(hint->geometry(), area.rect());
+}
+
+//! An area that goes on drawing lines across the room it leaves, as a plot its grid.
+class LinedArea : public QWidget
+{
+public:
+    bool lined = true;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!lined)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::red, 3));
+        for (int y = 0; y < height(); y += 7)
+            painter.drawLine(0, y, width(), height() - y);
+    }
+};
+
+TEST(EmptyRoomHint, WhatItsAreaDrawsUnderTheSentenceDoesNotRunThroughIt)
+{
+    LinedArea area;
+    area.resize(400, 300);
+    auto *hint = new EmptyRoomHint(&area, [&area] { return area.rect(); }, kSentence);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const QRect where = hint->textRect();
+    ASSERT_FALSE(where.isNull());
+    const auto drawn = [&](bool lined) {
+        area.lined = lined;
+        return area.grab().toImage().copy(where);
+    };
+    int through = 0;
+    const QImage onLines = drawn(true);
+    const QImage onNothing = drawn(false);
+    for (int y = 0; y < where.height(); ++y) {
+        for (int x = 0; x < where.width(); ++x)
+            through += onLines.pixel(x, y) != onNothing.pixel(x, y);
+    }
+    EXPECT_EQ(through, 0) << "pixels of the sentence's place where the lines show through it";
 }
 
 TEST(EmptyRoomHint, TheSentenceReadsOnTheColourOfItsArea)

@@ -616,6 +616,45 @@ TEST_F(PlanViewTest, WithTheSimulationOnAndNoAreaTheCanvasSaysAnAreaIsNeeded)
 }
 
 /*!
+ * The sentence of the empty map lies where the plan view goes on drawing its
+ * loudspeakers, grid and axis lines: on a ground of its own, none of them
+ * shows through it.
+ */
+TEST_F(PlanViewTest, TheNoAreaSentenceHidesWhatThePlanDrawsUnderIt)
+{
+    auto *hint = view->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint);
+    simulation->setActive(true);
+    area("Front")->remove();
+    area("Back")->remove();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().empty(); }, 3000));
+    const QRect where = hint->textRect();
+    ASSERT_FALSE(where.isNull());
+    // A loudspeaker in the sentence's middle, where the y=0 line and the grid cross it too.
+    system("Centre")->setValue(kLsPosX, view->invTransform(QwtPlot::xBottom, where.center().x()));
+    system("Centre")->setValue(kLsPosY, view->invTransform(QwtPlot::yLeft, where.center().y()));
+    const auto canvasWith = [&](bool items, bool sentence) {
+        for (QwtPlotItem *item : view->itemList())
+            item->setVisible(items);
+        hint->setVisible(sentence);
+        view->replot();
+        return view->canvas()->grab().toImage().copy(where);
+    };
+    const auto differing = [](const QImage &a, const QImage &b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        }
+        return count;
+    };
+    ASSERT_GT(differing(canvasWith(true, false), canvasWith(false, false)), 0)
+        << "nothing of the plan lies under the sentence";
+    EXPECT_EQ(differing(canvasWith(true, true), canvasWith(false, true)), 0)
+        << "pixels of the sentence's place where the plan shows through it";
+}
+
+/*!
  * The minimum width the window gives the view, said so by the window,
  * counts the colour scale whether it shows or not, the same as the
  * simulation goes on and off, and always what the shown scale needs; a
