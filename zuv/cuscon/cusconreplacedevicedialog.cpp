@@ -54,6 +54,14 @@ CusConReplaceDeviceDialog::CusConReplaceDeviceDialog(Tebil::Cus::DefinitionModel
             &CusConReplaceDeviceDialog::updateButtons);
     connect(mReplacementBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CusConReplaceDeviceDialog::updateButtons);
+    // A replacement changes the devices listed above under the same index: the box does not say so.
+    for (QComboBox *box : {mToBeReplacedBox, mReplacementBox}) {
+        QAbstractItemModel *devices = box->model();
+        connect(devices, &QAbstractItemModel::rowsInserted, this, &CusConReplaceDeviceDialog::updateButtons);
+        connect(devices, &QAbstractItemModel::rowsRemoved, this, &CusConReplaceDeviceDialog::updateButtons);
+        connect(devices, &QAbstractItemModel::modelReset, this, &CusConReplaceDeviceDialog::updateButtons);
+        connect(devices, &QAbstractItemModel::dataChanged, this, &CusConReplaceDeviceDialog::updateButtons);
+    }
     updateButtons();
     // Opened again and again while the creator lives: it comes back where it was left, not centred anew.
     Tebik::reopenWhereLeft(this);
@@ -96,6 +104,14 @@ void CusConReplaceDeviceDialog::onClicked(QAbstractButton *button)
 void CusConReplaceDeviceDialog::updateButtons()
 {
     const bool complete = mToBeReplacedBox->currentIndex() >= 0 && mReplacementBox->currentIndex() >= 0;
+    // A device replaced by itself changes nothing: Apply says so rather than do nothing without a word. OK still
+    // closes the dialog.
+    const bool same =
+        complete && mToBeReplacedBox->currentData(Qt::UserRole) == mReplacementBox->currentData(Qt::UserRole);
+    QPushButton *apply = mButtonBox->button(QDialogButtonBox::Apply);
     mButtonBox->button(QDialogButtonBox::Ok)->setEnabled(complete);
-    mButtonBox->button(QDialogButtonBox::Apply)->setEnabled(complete);
+    apply->setEnabled(complete && !same);
+    apply->setToolTip(same ? tr("The device chosen is the one already controlled: choose another device to put in "
+                                "its place.")
+                           : QString());
 }

@@ -181,6 +181,41 @@ TEST_F(PreviewAndReplace, ApplyAndOkReplaceTheDeviceEverywhereAndCancelChangesNo
     EXPECT_EQ(connectionsOf(gain), QList<CusConConnection>({in(AmpA, 0), in(AmpA, 1)}));
 }
 
+/*!
+ * Apply says why it would change nothing while the device chosen to take
+ * the place is the one already controlled: greyed, with the reason as its
+ * tool tip, and enabled without one for another device. After a
+ * replacement the box above lists the new device, the one still chosen
+ * below: Apply is greyed again.
+ */
+TEST_F(PreviewAndReplace, ApplyIsGreyedWithItsReasonWhileTheSameDeviceIsChosen)
+{
+    addAmp(AmpA);
+    addAmp(AmpB);
+    const int gain = addControl("Level", CusConCtlType::Gain, {in(AmpA, 0)});
+    CusConReplaceDeviceDialog dialog(&model);
+    auto *to = dialog.findChild<QComboBox *>(QStringLiteral("replacementBox"));
+    QPushButton *apply = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Apply);
+    dialog.showForUniqueId(AmpA);
+    const struct
+    {
+        quint32 chosen;
+        bool enabled;
+    } cases[] = {{AmpA, false}, {AmpB, true}, {AmpA, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("0x%1 chosen").arg(c.chosen, 0, 16).toStdString());
+        to->setCurrentIndex(to->findData(c.chosen));
+        EXPECT_EQ(apply->isEnabled(), c.enabled);
+        EXPECT_EQ(apply->toolTip().isEmpty(), c.enabled) << apply->toolTip().toStdString();
+    }
+
+    to->setCurrentIndex(to->findData(AmpB));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(connectionsOf(gain), QList<CusConConnection>({in(AmpB, 0)}));
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(apply->toolTip().contains(QStringLiteral("already"))) << apply->toolTip().toStdString();
+}
+
 TEST_F(PreviewAndReplace, AnAbsentDeviceIsListedByItsIdAndAnUnknownIdKeepsTheSelection)
 {
     addAmp(AmpA);
