@@ -69,10 +69,14 @@ int cellNeeds(const QTableView *table, const QModelIndex &index)
 
 /*!
  * Keeps \a table at least as wide as its headings and its devices' names
- * need: the device and the address share what the button column leaves, and
- * at the creator's smallest the right table gave each 54 px, cutting
- * "DEMO Amp2" and both headings. The address is the one cut when the table
- * is narrower than its content, with its whole text as tool tip.
+ * need: at the creator's smallest the right table gave the device and the
+ * address 54 px each, cutting "DEMO Amp2" and both headings. The device
+ * column is as wide as its names and the address takes what the button
+ * column leaves: split evenly, a short device name kept its half while the
+ * address beside it ("1/2: Example Channel") was cut at the creator's first
+ * size. At the table's least width the address has no less than the device;
+ * it is the one cut when the table is narrower than its content, with its
+ * whole text as tool tip.
  */
 void fitWidth(QTableView *table)
 {
@@ -81,11 +85,16 @@ void fitWidth(QTableView *table)
         table->setMinimumWidth(0);
         return;
     }
-    const QHeaderView *header = table->horizontalHeader();
-    int shared = std::max(header->sectionSizeHint(ChannelOverview::DeviceColumn),
-                          header->sectionSizeHint(ChannelOverview::AddressColumn));
+    // Measured in the font and padding the window's style sheet gives, which a table not yet shown lacks.
+    table->ensurePolished();
+    QHeaderView *header = table->horizontalHeader();
+    int device = header->sectionSizeHint(ChannelOverview::DeviceColumn);
     for (int row = 0; row < model->rowCount(); ++row)
-        shared = std::max(shared, cellNeeds(table, model->index(row, ChannelOverview::DeviceColumn)));
+        device = std::max(device, cellNeeds(table, model->index(row, ChannelOverview::DeviceColumn)));
+    // The grid line drawn at a cell's right edge takes a pixel of its room.
+    device += table->showGrid() ? 1 : 0;
+    header->resizeSection(ChannelOverview::DeviceColumn, device);
+    const int shared = std::max(device, header->sectionSizeHint(ChannelOverview::AddressColumn));
     const QAbstractItemView *view = table;
     const int button = std::max(header->sectionSizeHint(ChannelOverview::AddColumn),
                                 view->sizeHintForColumn(ChannelOverview::AddColumn));
@@ -183,8 +192,9 @@ void CusConChannelConnector::sizeColumns(QTableView *table)
     table->setColumnHidden(ChannelOverview::FreeEqsColumn, true);
     QHeaderView *header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The device as wide as its names (fitWidth), the address all that is left.
+    header->setSectionResizeMode(ChannelOverview::DeviceColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(ChannelOverview::AddressColumn, QHeaderView::Stretch);
 }
 
 void CusConChannelConnector::setDeviceSelection(Tebil::Cus::DeviceSelectionModel *devices)

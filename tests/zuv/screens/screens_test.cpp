@@ -818,6 +818,20 @@ TEST(Screens, CustomControllers)
             ASSERT_TRUE(controls);
             controls->setCurrentIndex(controls->model()->index(0, 0));
             expectNoProblems(shots->inspect(QStringLiteral("custom-controller-creator-%1-control").arg(name), creator));
+            // At the size it opens at, a channel's address ("1/2: Example Channel") reads whole beside its device in
+            // both tables; only a window the user shrank cuts it.
+            if (!qEnvironmentVariableIsSet("ZUV_SCREENS_SMALLEST")) {
+                QWidget *page = creator->findChild<QWidget *>(QStringLiteral("definitionPageMulti"));
+                ASSERT_TRUE(page);
+                for (const char *tableName : {"channelsTable", "connsTable"}) {
+                    auto *table = page->findChild<QTableView *>(QString::fromLatin1(tableName));
+                    ASSERT_TRUE(table) << tableName;
+                    QStringList cut;
+                    for (const ScreenTest::Clipped &clipped : ScreenTest::clippedCells(table))
+                        cut << clipped.describe();
+                    expectNoProblems(cut);
+                }
+            }
             creator->hide();
         }
     }
