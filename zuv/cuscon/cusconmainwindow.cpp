@@ -80,6 +80,9 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     main->setColumnStretch(3, 1);
     auto *syncLabel = new QLabel(tr("Sync State"), central);
     syncLabel->setObjectName(QStringLiteral("label"));
+    // The two headings share a line: only the grid's spacing apart, they read as one ("Sync State Controlled
+    // Devices"). The lamp's heading keeps room of its own beside it; the window's least width grows by it.
+    syncLabel->setContentsMargins(0, 0, UiScale::px(12), 0);
     auto *devicesLabel = new QLabel(tr("Controlled Devices"), central);
     devicesLabel->setObjectName(QStringLiteral("label_2"));
     mColourLabel = new QLabel(central);

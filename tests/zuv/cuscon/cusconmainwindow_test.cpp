@@ -40,12 +40,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
 #include <QTableView>
 
 #include <qwt_scale_widget.h>
@@ -482,6 +484,65 @@ TEST_F(CusConWindowTest, AtItsSmallestTheWindowShowsEveryEqColumnWhole)
         return eqWindow.size() == least && cut().isEmpty();
     };
     EXPECT_TRUE(waitUntil(smallest, 3000)) << eqWindow.width() << " px wide: " << cut().join(", ").toStdString();
+}
+
+/*!
+ * The window dragged to its smallest: the headings above the lamp and the
+ * devices read whole and apart, and each device's name reads whole in the
+ * list, clear of the Details button in its corner.
+ */
+TEST_F(CusConWindowTest, AtItsSmallestTheHeadingsAndDeviceNamesReadWholeAndApart)
+{
+    openWindow();
+    const auto *sync = window->findChild<QLabel *>(QStringLiteral("label"));
+    const auto *devices = window->findChild<QLabel *>(QStringLiteral("label_2"));
+    ASSERT_TRUE(sync && devices);
+    QListView *list = window->devicesDisplay();
+    const QWidget *details = window->detailsButton();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    //! Where a label's text is drawn, in the window's coordinates.
+    const auto textRect = [this](const QLabel *label) {
+        const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               label->fontMetrics().size(0, label->text()), label->contentsRect());
+        return QRect(label->mapTo(window.get(), text.topLeft()), text.size());
+    };
+    QStringList faults;
+    const auto holds = [&] {
+        const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+        if (window->size() != least)
+            window->resize(least);
+        faults.clear();
+        if (window->size() != least)
+            return false;
+        for (const QLabel *label : {sync, devices})
+            if (!label->contentsRect().contains(QRect(QPoint(), label->fontMetrics().size(0, label->text()))
+                                                    .translated(label->contentsRect().topLeft())))
+                faults << QStringLiteral("\"%1\" cut to %2 px").arg(label->text()).arg(label->contentsRect().width());
+        // Apart by more than the space between two words of one heading.
+        const int gap = textRect(devices).left() - textRect(sync).right() - 1;
+        if (gap <= 2 * sync->fontMetrics().horizontalAdvance(QLatin1Char(' ')))
+            faults << QStringLiteral("\"%1\" and \"%2\" %3 px apart").arg(sync->text(), devices->text()).arg(gap);
+        const QRect corner(list->viewport()->mapFrom(list, details->mapTo(list, QPoint())), details->size());
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect item = list->visualRect(index);
+            const int needs = list->fontMetrics().horizontalAdvance(index.data().toString());
+            if (!list->viewport()->rect().contains(item) || item.width() < needs || item.intersects(corner))
+                faults << QStringLiteral("\"%1\" at %2,%3 %4x%5 in %6x%7, Details at %8,%9")
+                              .arg(index.data().toString())
+                              .arg(item.x())
+                              .arg(item.y())
+                              .arg(item.width())
+                              .arg(item.height())
+                              .arg(list->viewport()->width())
+                              .arg(list->viewport()->height())
+                              .arg(corner.x())
+                              .arg(corner.y());
+        }
+        return faults.isEmpty();
+    };
+    EXPECT_TRUE(waitUntil(holds, 5000)) << window->width() << "x" << window->height() << ": "
+                                        << faults.join(", ").toStdString();
 }
 
 TEST_F(CusConWindowTest, OpenedTheFirstTimeTheWindowIsAsLargeAsItsControlsNeed)
