@@ -54,7 +54,7 @@ QTableView *makeConnectorTable(QWidget *page, const QString &name)
 
 //! What \a index's cell needs for its text whole, its padding in the table's style included. Not the delegate's
 //! size hint: the connections model answers that with a width of so many characters a column, whatever its text.
-int cellNeeds(const QTableView *table, const QModelIndex &index)
+int cellNeeds(const QTableView *table, const QString &text, const QModelIndex &index = QModelIndex())
 {
     QStyleOptionViewItem option;
     option.initFrom(table);
@@ -63,7 +63,7 @@ int cellNeeds(const QTableView *table, const QModelIndex &index)
     option.fontMetrics = table->fontMetrics();
     option.index = index;
     option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = index.data().toString();
+    option.text = text;
     return table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table).width();
 }
 
@@ -74,11 +74,12 @@ int cellNeeds(const QTableView *table, const QModelIndex &index)
  * column is as wide as its names and the address takes what the button
  * column leaves: split evenly, a short device name kept its half while the
  * address beside it ("1/2: Example Channel") was cut at the creator's first
- * size. At the table's least width the address has no less than the device;
- * it is the one cut when the table is narrower than its content, with its
- * whole text as tool tip.
+ * size. At the table's least width the address has the room of its
+ * heading: it is the one cut when the table is narrower than its content,
+ * with its whole text as tool tip. \a named lists the devices the whole
+ * definition names, one a row, or is null.
  */
-void fitWidth(QTableView *table)
+void fitWidth(QTableView *table, const QAbstractItemModel *named)
 {
     const QAbstractItemModel *model = table->model();
     if (!model) {
@@ -89,25 +90,30 @@ void fitWidth(QTableView *table)
     table->ensurePolished();
     QHeaderView *header = table->horizontalHeader();
     int device = header->sectionSizeHint(ChannelOverview::DeviceColumn);
-    for (int row = 0; row < model->rowCount(); ++row)
-        device = std::max(device, cellNeeds(table, model->index(row, ChannelOverview::DeviceColumn)));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, ChannelOverview::DeviceColumn);
+        device = std::max(device, cellNeeds(table, index.data().toString(), index));
+    }
+    // Every device the definition names, whether a control shown now reaches it or not: the window keeps its
+    // size as controls are chosen, where one connected to a device not found ("ID 0x... (not found)") widened
+    // it the moment it was chosen.
+    for (int row = 0; named && row < named->rowCount(); ++row)
+        device = std::max(device, cellNeeds(table, named->index(row, 0).data().toString()));
     // The grid line drawn at a cell's right edge takes a pixel of its room.
     device += table->showGrid() ? 1 : 0;
     header->resizeSection(ChannelOverview::DeviceColumn, device);
-    const int shared = std::max(device, header->sectionSizeHint(ChannelOverview::AddressColumn));
+    const int address = header->sectionSizeHint(ChannelOverview::AddressColumn);
     const QAbstractItemView *view = table;
     const int button = std::max(header->sectionSizeHint(ChannelOverview::AddColumn),
                                 view->sizeHintForColumn(ChannelOverview::AddColumn));
     // With room for the scroll bar that more rows than it shows bring.
     const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
-    table->setMinimumWidth(2 * shared + button + scrollBar + 2 * table->frameWidth());
+    table->setMinimumWidth(device + address + button + scrollBar + 2 * table->frameWidth());
 }
 
-//! Fits \a table's width whenever \a model's rows come, go or change.
-QList<QMetaObject::Connection> fitWidthOnChanges(QAbstractItemModel *model, QTableView *table, QObject *context)
+//! Calls \a fit whenever \a model's rows come, go or change.
+QList<QMetaObject::Connection> onRowChanges(QAbstractItemModel *model, QObject *context, const std::function<void()> &fit)
 {
-    const auto fit = [table] { fitWidth(table); };
-    fitWidth(table);
     return {QObject::connect(model, &QAbstractItemModel::rowsInserted, context, fit),
             QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, fit),
             QObject::connect(model, &QAbstractItemModel::modelReset, context, fit),
@@ -205,7 +211,9 @@ void CusConChannelConnector::setDeviceSelection(Tebil::Cus::DeviceSelectionModel
     mAvailable->setConnectionModel(mConnectionModel);
     mForm.channelsTable->setModel(mAvailable);
     sizeColumns(mForm.channelsTable);
-    fitWidthOnChanges(mAvailable, mForm.channelsTable, this);
+    const auto fitAvailable = [this] { fitWidth(mForm.channelsTable, mNamed); };
+    fitAvailable();
+    onRowChanges(mAvailable, this, fitAvailable);
     connect(mOverview, &ChannelOverview::addChannelRequested, this, [this](Tebik::Device *device, Tebik::TIAddr addr) {
         if (mConnectionModel && device)
             mConnectionModel->addConnection({device->uniqueId(), addr});
@@ -224,6 +232,18 @@ void CusConChannelConnector::setDeviceSelection(Tebil::Cus::DeviceSelectionModel
         watchUnsupported(device);
     updateUnsupported(devices);
     updateButtons();
+}
+
+void CusConChannelConnector::setNamedDevices(QAbstractItemModel *named)
+{
+    mNamed = named;
+    const auto fitBoth = [this] {
+        fitWidth(mForm.channelsTable, mNamed);
+        fitWidth(mForm.connsTable, mNamed);
+    };
+    if (named)
+        onRowChanges(named, this, fitBoth);
+    fitBoth();
 }
 
 void CusConChannelConnector::updateUnsupported(const Tebil::Cus::DeviceSelectionModel *devices)
@@ -268,10 +288,9 @@ void CusConChannelConnector::setConnectionModel(ConnectionModel *model)
                           << connect(model, &QAbstractItemModel::modelReset, this, &CusConChannelConnector::updateButtons)
                           // A removed control takes its connections with it: both tables empty.
                           << connect(model, &QObject::destroyed, this, &CusConChannelConnector::updateButtons)
-                          << fitWidthOnChanges(model, mForm.connsTable, this);
-    } else {
-        fitWidth(mForm.connsTable);
+                          << onRowChanges(model, this, [this] { fitWidth(mForm.connsTable, mNamed); });
     }
+    fitWidth(mForm.connsTable, mNamed);
     updateButtons();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -74,6 +75,12 @@ public:
 
     //! Once, before any connection model is shown.
     void setDeviceSelection(Tebil::Cus::DeviceSelectionModel *devices);
+    /*!
+     * Once: the devices the whole definition names, present or not, one a
+     * row. Both tables keep room for each of their names, so that choosing
+     * another control does not widen them.
+     */
+    void setNamedDevices(QAbstractItemModel *named);
     //! The control's connections, or null to clear both tables.
     void setConnectionModel(Tebil::Cus::ConnectionModel *model);
 
@@ -96,5 +103,6 @@ private:
     Tebil::Cus::ChannelOverview *mOverview = nullptr;
     Tebil::Cus::CusConChannelSortFilterModel *mAvailable = nullptr;
     QPointer<Tebil::Cus::ConnectionModel> mConnectionModel;
+    QPointer<QAbstractItemModel> mNamed;
     QList<QMetaObject::Connection> mModelConnections;
 };

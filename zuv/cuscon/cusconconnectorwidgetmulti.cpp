@@ -34,6 +34,11 @@ void CusConConnectorWidgetMulti::setDeviceSelection(Tebil::Cus::DeviceSelectionM
     mConnector->setDeviceSelection(devices);
 }
 
+void CusConConnectorWidgetMulti::setNamedDevices(QAbstractItemModel *named)
+{
+    mConnector->setNamedDevices(named);
+}
+
 void CusConConnectorWidgetMulti::setConnectionModel(Tebil::Cus::ConnectionModel *model)
 {
     mConnector->setConnectionModel(model);

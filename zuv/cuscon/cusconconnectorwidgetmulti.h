@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CusConChannelConnector;
+class QAbstractItemModel;
 
 namespace Tebil {
 namespace Cus {
@@ -24,6 +25,8 @@ public:
 
     //! Once, after construction.
     void setDeviceSelection(Tebil::Cus::DeviceSelectionModel *devices);
+    //! Once: the devices the whole definition names (CusConChannelConnector::setNamedDevices).
+    void setNamedDevices(QAbstractItemModel *named);
     //! The shown control's connections; null clears the page.
     void setConnectionModel(Tebil::Cus::ConnectionModel *model);
     Tebil::Cus::ConnectionModel *connectionModel() const;

@@ -150,6 +150,7 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     Tebik::reopenWhereLeft(this);
     mPageEq->setDefinitionModel(mModel, mVirtual, mModel->deviceSelection());
     mPageMulti->setDeviceSelection(mModel->deviceSelection());
+    mPageMulti->setNamedDevices(mModel->devicesInDescription());
     mControllerNameEdit->setValidator(mNameValidator);
     mControlNameEdit->setValidator(mControlNameValidator);
     // A name typed on beyond what the devices keep of it says so; other refusals keep the field's own tip.

@@ -58,6 +58,7 @@ void CusConDefinitionWidgetEq::setDefinitionModel(Tebil::Cus::DefinitionModel *m
     mModel = model;
     mCusCon = cusCon;
     mConnector->setDeviceSelection(devices);
+    mConnector->setNamedDevices(model ? model->devicesInDescription() : nullptr);
     if (cusCon)
         connect(cusCon, &Tebil::Cus::VirtualCusCon::eqDefaultnessStateChanged, this,
                 &CusConDefinitionWidgetEq::updateWarning);

@@ -999,3 +999,57 @@ TEST_F(CreatorWindowTest, ReturnAddsAControlFromTheControlsNameOnly)
         EXPECT_EQ(returned.count(), 1);
     }
 }
+
+/*!
+ * A controller cloned with a gain on both amplifiers and one on a device no
+ * longer found, its window left at its smallest: choosing each control in
+ * turn, the window keeps its size and place. The control on the missing
+ * device widened it at once, its connected channels' table needing room for
+ * "ID 0x00ab0c01 (not found)".
+ */
+TEST_F(CreatorWindowTest, ChoosingControlsKeepsTheWindowsGeometry)
+{
+    Tebik::CusConDefinition definition = gainsOn("panel", QStringLiteral("Stage"), {A, B});
+    Tebik::CusConCtlDefinition lost;
+    lost.name = "Lost";
+    lost.type = Tebik::CusConCtlType::Gain;
+    lost.connections.push_back({0x00AB0C01u, inputAddr(0)});
+    definition.addControl(std::move(lost));
+    creator->setDefinition(definition, false, nullptr);
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    auto *list = child<QTableView>("controlsList");
+    list->selectRow(0);
+    const auto least = [&] { return creator->minimumSizeHint().expandedTo(creator->minimumSize()); };
+    // Its least size is known once the layout has taken in the definition's devices.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ZuvTest::deliverPostedEvents();
+            if (creator->size() != least())
+                creator->resize(least());
+            return creator->size() == least();
+        },
+        5000));
+    const QRect left = creator->geometry();
+    QStringList moved;
+    for (int row : {1, 0, 1}) {
+        list->selectRow(row);
+        // The layout asks for its new least size in a posted request; the window is resized to it at once.
+        ZuvTest::deliverPostedEvents();
+        const QSize needs = least();
+        if (creator->geometry() != left || needs.width() > left.width() || needs.height() > left.height())
+            moved << QStringLiteral("\"%1\" chosen: %2,%3 %4x%5 needing %6x%7, left at %8,%9 %10x%11")
+                         .arg(model()->index(row, 0).data().toString())
+                         .arg(creator->x())
+                         .arg(creator->y())
+                         .arg(creator->width())
+                         .arg(creator->height())
+                         .arg(needs.width())
+                         .arg(needs.height())
+                         .arg(left.x())
+                         .arg(left.y())
+                         .arg(left.width())
+                         .arg(left.height());
+    }
+    EXPECT_TRUE(moved.isEmpty()) << moved.join('\n').toStdString();
+}
