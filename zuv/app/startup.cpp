@@ -1,4 +1,5 @@
 #include "zuv/app/startup.h"
+#include "zuv/app/englishplurals.h"
 #include "zuv/app/startuptiming.h"
 
 #include "tebik/config/dcruniversal.h"
@@ -283,6 +284,9 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
     initAppResources();
     StartupTiming::mark("application object");
 
+    // Installed first, so that it is asked after any translation.
+    EnglishPlurals plurals;
+    QCoreApplication::installTranslator(&plurals);
     QTranslator translator;
     (void)translator.load(QStringLiteral("brenholt"), QStringLiteral(":/i18n"));
     const QDir exeDir(QCoreApplication::applicationDirPath());
