@@ -93,7 +93,10 @@ EqEditor::EqEditor(QWidget *parent)
     buttons->addWidget(mCopyButton);
     layout->addLayout(buttons);
 
-    mTableView->setItemDelegate(new Tebik::EqTableDelegate(mTableView));
+    auto *delegate = new Tebik::EqTableDelegate(mTableView);
+    // The columns follow their cells' needs in a tab with room for them: a filter type's choice opens within its cell.
+    delegate->setChoiceCellsFitTheirEditor(true);
+    mTableView->setItemDelegate(delegate);
     mTableView->setSelectionMode(QAbstractItemView::NoSelection);
     mTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
     mTableView->setFocusPolicy(Qt::NoFocus);

@@ -99,6 +99,19 @@ void fitToItsText(QWidget *editor)
     editor->setGeometry(geometry);
 }
 
+/*!
+ * How much wider than the room of its text a cell of \a opt is: the view
+ * places a cell's widget or editor in that room, inside the item's border
+ * and margins.
+ */
+int besideTheText(QStyleOptionViewItem opt)
+{
+    opt.rect = QRect(0, 0, 1000, qMax(opt.rect.height(), 1));
+    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    return qMax(0, opt.rect.width() - text.width());
+}
+
 bool isRemoveCell(const QModelIndex &index)
 {
     return index.data(ButtonStyleRole).toString() == QLatin1String("remove");
@@ -172,14 +185,10 @@ QSize EqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const QSize designed = index.data(Qt::SizeHintRole).toSize();
     if (index.data(EditorKindRole).toString() == QLatin1String("button")) {
         // The widget in the cell, a check box or a remove button, needs its own size hint: a column laid out by
-        // its cells' needs cut the remove buttons to the designed width. The view places the widget where the
-        // cell's text would go: inside the item's border and margins.
+        // its cells' needs cut the remove buttons to the designed width.
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        opt.rect = QRect(0, 0, 1000, qMax(opt.rect.height(), 1));
-        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-        const QSize widget = indexWidgetSizeHint(index) + QSize(qMax(0, opt.rect.width() - text.width()), 0);
+        const QSize widget = indexWidgetSizeHint(index) + QSize(besideTheText(opt), 0);
         return (designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index)).expandedTo(widget);
     }
     // The designed widths assume short values in a small font: "-18.7 dB" in the style's font with its padding
@@ -187,7 +196,22 @@ QSize EqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget).expandedTo(designed);
+    QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget).expandedTo(designed);
+    if (mChoiceCellsFitTheirEditor && index.data(EditorKindRole).toString() == QLatin1String("valuelist")) {
+        // A choice opens as a combo box whose arrow stands beside the text: in a column as wide as
+        // "High Pass 12" the box grew over the next cell.
+        size.setWidth(qMax(size.width(), choiceEditorWidth(index) + besideTheText(opt)));
+    }
+    return size;
+}
+
+int EqTableDelegate::choiceEditorWidth(const QModelIndex &index) const
+{
+    // Made alike in the viewport, for its style sheets, and let go: it shows the cell's text as the editor does.
+    QComboBox probe(mView->viewport());
+    probe.setFrame(false);
+    probe.addItem(index.data(Qt::DisplayRole).toString());
+    return widthShowingItsText(&probe);
 }
 
 QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -31,6 +31,14 @@ public:
      * needs shows a long value and the cell's widget whole.
      */
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    /*!
+     * Whether a "valuelist" cell asks for the width of its choice editor,
+     * its text with the arrow beside it, rather than of its text alone: on,
+     * the editor opens within its cell where the view gives each column its
+     * needs. Off at first: a narrow table that shrinks to its cells' needs
+     * had too little room left for its other columns.
+     */
+    void setChoiceCellsFitTheirEditor(bool on) { mChoiceCellsFitTheirEditor = on; }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     /*!
@@ -68,8 +76,11 @@ protected:
     void onIndexWidgetClicked();
 
 private:
+    //! The width of the choice editor of the "valuelist" cell, showing the cell's text with its arrow.
+    int choiceEditorWidth(const QModelIndex &index) const;
 
     QAbstractItemView *mView;
+    bool mChoiceCellsFitTheirEditor = false;
 };
 
 } // namespace Tebik

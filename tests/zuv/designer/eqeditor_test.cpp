@@ -393,54 +393,70 @@ TEST_F(EqEditors, ATypedValueLongerThanItsShareReadsWholeInItsColumn)
 
 /*!
  * The EQ table of an input with the column shares the EQ / Gain tab gives
- * it, two bells with short and long values, the columns as wide as those:
+ * it, two bands with short and long values, the columns as wide as those:
  * the editor of each type, frequency, gain and Q cell opens over its own
- * cell, where a gain's stood over the next cell's frequency.
+ * cell, where a gain's stood over the next cell's frequency, and the choice
+ * of a high pass's type with its arrow over the next cell's; a high pass
+ * has no gain to edit.
  */
 TEST_F(EqEditors, EachCellEditorOpensWithinItsCell)
 {
     item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 2);
     const struct
     {
-        const char *tag;
-        double first;
-        double second;
-    } values[] = {{"eqtype", 4, 4}, {"frequency", 20, 12500}, {"gain", 6, -12.5}, {"quality", 0.7, 1.4125}};
-    for (const auto &value : values) {
-        mPreset->setValue(addr("/device/input[0]/eq[0]").child(QString::fromLatin1(value.tag)), value.first);
-        mPreset->setValue(addr("/device/input[0]/eq[1]").child(QString::fromLatin1(value.tag)), value.second);
-    }
-    DeveloperEqTableModel model;
-    EqEditor *e = editor(&model, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
-    e->setColumnWidths({0.09, 0.30, 0.22, 0.15, 0.15, 0.09});
-    e->resize(420, 500);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
-    QTableView *table = e->tableView();
-    const QAbstractItemModel *shown = table->model();
-    const QAbstractItemView &cells = *table;
-    // The columns take their cells' needs as the table is laid out.
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&] {
-            for (int row = 0; row < shown->rowCount(); ++row)
-                for (int column = 0; column < shown->columnCount(); ++column)
-                    if (!table->isColumnHidden(column)
-                        && table->columnWidth(column) < cells.sizeHintForIndex(shown->index(row, column)).width())
-                        return false;
-            return true;
-        },
-        5000));
-    int opened = 0;
-    for (int row = 0; row < shown->rowCount(); ++row)
-        for (int column = 0; column < shown->columnCount(); ++column) {
-            const QModelIndex cell = shown->index(row, column);
-            const QString kind = cell.data(Tebik::EditorKindRole).toString();
-            if (table->isColumnHidden(column) || (kind != QLatin1String("scalar") && kind != QLatin1String("valuelist")))
-                continue;
-            EXPECT_EQ(ZuvTest::editorBeyondItsCell(table, cell).toStdString(), "")
-                << row << "," << column << ": " << cell.data().toString().toStdString();
-            ++opened;
+        double firstType;
+        double secondType;
+        int editable;
+    } types[] = {{4, 4, 8}, {3, 4, 7}, {4, 3, 7}};
+    for (const auto &type : types) {
+        SCOPED_TRACE(testing::Message() << "types " << type.firstType << ", " << type.secondType);
+        const struct
+        {
+            const char *tag;
+            double first;
+            double second;
+        } values[] = {{"eqtype", type.firstType, type.secondType},
+                      {"frequency", 20, 12500},
+                      {"gain", 6, -12.5},
+                      {"quality", 0.7, 1.4125}};
+        for (const auto &value : values) {
+            mPreset->setValue(addr("/device/input[0]/eq[0]").child(QString::fromLatin1(value.tag)), value.first);
+            mPreset->setValue(addr("/device/input[0]/eq[1]").child(QString::fromLatin1(value.tag)), value.second);
         }
-    EXPECT_EQ(opened, 8) << "type, frequency, gain and Q of each band";
+        DeveloperEqTableModel model;
+        EqEditor *e = editor(&model, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
+        e->setColumnWidths({0.09, 0.30, 0.22, 0.15, 0.15, 0.09});
+        e->resize(420, 500);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+        QTableView *table = e->tableView();
+        const QAbstractItemModel *shown = table->model();
+        const QAbstractItemView &cells = *table;
+        // The columns take their cells' needs as the table is laid out.
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] {
+                for (int row = 0; row < shown->rowCount(); ++row)
+                    for (int column = 0; column < shown->columnCount(); ++column)
+                        if (!table->isColumnHidden(column)
+                            && table->columnWidth(column) < cells.sizeHintForIndex(shown->index(row, column)).width())
+                            return false;
+                return true;
+            },
+            5000));
+        int opened = 0;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            for (int column = 0; column < shown->columnCount(); ++column) {
+                const QModelIndex cell = shown->index(row, column);
+                const QString kind = cell.data(Tebik::EditorKindRole).toString();
+                if (table->isColumnHidden(column) || !(shown->flags(cell) & Qt::ItemIsEnabled)
+                    || (kind != QLatin1String("scalar") && kind != QLatin1String("valuelist")))
+                    continue;
+                EXPECT_EQ(ZuvTest::editorBeyondItsCell(table, cell).toStdString(), "")
+                    << row << "," << column << ": " << cell.data().toString().toStdString();
+                ++opened;
+            }
+        EXPECT_EQ(opened, type.editable) << "type, frequency, Q and a bell's gain of each band";
+        mEditors.clear();
+    }
 }
 
 TEST_F(EqEditors, CopyDialogCopiesRoomEqsToTheChosenSiblings)
