@@ -26,6 +26,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/overlays/busyanimation.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 
 #include "logcapture.h"
 #include "plotsamples.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -297,6 +299,65 @@ TEST_F(PlotGroupTest, PickerOverAnEmptyListIsOffAndChoosingACurveSwitchesItOn)
     EXPECT_FALSE(picker.offsetGainBox()->isEnabled());
     EXPECT_FALSE(picker.cleanupButton()->isEnabled());
     EXPECT_TRUE(picker.curve().values.isEmpty());
+}
+
+/*!
+ * The picker at its first size over a project without extra curves: its
+ * tool tip says what it shows and names the actions that bring a curve in,
+ * the room of the settings says how to get one, and each greyed control
+ * says why it is greyed, until a curve comes in and is chosen.
+ */
+TEST_F(PlotGroupTest, PickerWithoutACurveSaysWhatItShowsAndHowToAddOne)
+{
+    ExtraCurvePicker picker(&db(), &sim(), &manager());
+    picker.resize(picker.sizeHint());
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    const auto *hint = picker.findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_NE(hint, nullptr) << "the empty picker says nothing in its room";
+
+    QStringList actions{picker.newButton()->toolTip()};
+    for (const QAction *action : picker.newButton()->menu()->actions())
+        actions << action->text();
+    ASSERT_EQ(actions.size(), 3);
+    for (const QString &action : actions)
+        EXPECT_TRUE(picker.toolTip().contains(action)) << picker.toolTip().toStdString();
+    EXPECT_TRUE(picker.toolTip().contains(QStringLiteral("plots"))) << picker.toolTip().toStdString();
+
+    const QRect below(QPoint(0, picker.newButton()->geometry().bottom() + 1), picker.rect().bottomRight());
+    const auto states = [&] {
+        return QStringLiteral("hint \"%1\" at %2; settings %3; check box \"%4\"; clean-up \"%5\"; offset \"%6\"")
+            .arg(hint->text(), hint->textRect().isNull() ? QStringLiteral("none") : QStringLiteral("shown"),
+                 picker.offsetGainBox()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                 picker.checkBox()->toolTip(), picker.cleanupButton()->toolTip(), picker.offsetGainBox()->toolTip())
+            .toStdString();
+    };
+    EXPECT_TRUE(below.contains(hint->textRect())) << states();
+    EXPECT_FALSE(hint->textRect().isNull()) << states();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("+"))) << states();
+    EXPECT_FALSE(picker.offsetGainBox()->isVisible()) << states();
+    for (const QWidget *greyed : {static_cast<QWidget *>(picker.checkBox()),
+                                  static_cast<QWidget *>(picker.cleanupButton()),
+                                  static_cast<QWidget *>(picker.curveSelector())})
+        EXPECT_TRUE(greyed->toolTip().contains(actions.first())) << states();
+
+    addExtraCurve(QStringLiteral("Reference"), 0.02f);
+    ASSERT_TRUE(picker.checkBox()->isChecked());
+    EXPECT_TRUE(hint->textRect().isNull()) << states();
+    EXPECT_TRUE(picker.offsetGainBox()->isVisible()) << states();
+    EXPECT_FALSE(picker.checkBox()->toolTip().contains(actions.first())) << states();
+    EXPECT_TRUE(picker.offsetGainBox()->toolTip().isEmpty()) << states();
+
+    // Unchecked, the settings stay and say what brings them back.
+    picker.checkBox()->setChecked(false);
+    EXPECT_FALSE(picker.offsetGainBox()->isEnabled());
+    EXPECT_TRUE(picker.offsetGainBox()->toolTip().contains(QStringLiteral("Check"))) << states();
+
+    // With curves but none chosen, the room says to choose one.
+    picker.curveSelector()->setCurrentIndex(-1);
+    EXPECT_FALSE(hint->textRect().isNull()) << states();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Choose"))) << states();
+    EXPECT_TRUE(picker.checkBox()->toolTip().contains(QStringLiteral("choose"))) << states();
 }
 
 TEST_F(PlotGroupTest, PickerShiftsByTheOffsetAndAppliesOnlyTheChosenActiveEqs)

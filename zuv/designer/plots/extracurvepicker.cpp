@@ -16,6 +16,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QCheckBox>
@@ -53,6 +54,7 @@ ExtraCurvePicker::ExtraCurvePicker(Tebil::DbManager *database, Tebil::SignalFlow
     , mOffsetGainBox(new QDoubleSpinBox(this))
     , mApplyMasterEqBox(new QCheckBox(this))
     , mApplyRoomEqBox(new QCheckBox(this))
+    , mCurveSettings(new QWidget(this))
     , mExtraCurves(database->extraMeasurementsModel())
     , mSim(sim)
     , mDatabase(database)
@@ -61,6 +63,10 @@ ExtraCurvePicker::ExtraCurvePicker(Tebil::DbManager *database, Tebil::SignalFlow
     Zuv::Designer::initDesignerResources();
     setObjectName(QStringLiteral("ExtraCurvePicker"));
     setTitle(tr("Extra Curve"));
+    setToolTip(tr("One more curve drawn in the plots to compare with: a measurement from a file or a curve of "
+                  "another preset, shifted by an offset gain and optionally run through the master and room EQ "
+                  "of the plotted input. Add one with Add Curve... (+): Import from file... or Import from "
+                  "preset..."));
     resize(187, 162);
 
     mCheckBox->setObjectName(QStringLiteral("checkBox"));
@@ -94,16 +100,29 @@ ExtraCurvePicker::ExtraCurvePicker(Tebil::DbManager *database, Tebil::SignalFlow
     grid->addWidget(mCurveSelector, 0, 1, 1, 3);
     grid->addWidget(mNewButton, 1, 1);
     grid->addWidget(mCleanupButton, 1, 2);
-    auto *form = new QFormLayout;
+    auto *form = new QFormLayout(mCurveSettings);
+    form->setContentsMargins(0, 0, 0, 0);
     form->addRow(tr("Offset Gain"), mOffsetGainBox);
     form->addRow(tr("Apply Master EQ"), mApplyMasterEqBox);
     form->addRow(tr("Apply Room EQ"), mApplyRoomEqBox);
-    grid->addLayout(form, 2, 0, 1, 4);
+    // Without a curve the settings give way to the sentence saying how to get one, in the same room.
+    QSizePolicy keepsItsRoom = mCurveSettings->sizePolicy();
+    keepsItsRoom.setRetainSizeWhenHidden(true);
+    mCurveSettings->setSizePolicy(keepsItsRoom);
+    grid->addWidget(mCurveSettings, 2, 0, 1, 4);
+    mNoCurveHint = new Tebik::EmptyRoomHint(this, [this] {
+        if (mCurveSettings->isVisibleTo(this))
+            return QRect();
+        QRect room = contentsRect();
+        room.setTop(mNewButton->geometry().bottom() + 1);
+        return room.isValid() ? room : QRect();
+    });
 
     connect(mCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         mOffsetGainBox->setEnabled(on);
         mApplyMasterEqBox->setEnabled(on);
         mApplyRoomEqBox->setEnabled(on);
+        updateReasons();
     });
     connect(fromFile, &QAction::triggered, this, &ExtraCurvePicker::importFromFile);
     connect(fromPreset, &QAction::triggered, this, &ExtraCurvePicker::importFromPreset);
@@ -119,10 +138,32 @@ ExtraCurvePicker::ExtraCurvePicker(Tebil::DbManager *database, Tebil::SignalFlow
     const bool has = mCurveSelector->currentIndex() >= 0;
     mCheckBox->setEnabled(has);
     mCleanupButton->setEnabled(has);
-    mCurveSelector->setToolTip(mCurveSelector->currentText());
+    // What the tool tips and the hint say depends on whether the list holds any curve.
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(mExtraCurves, rowsChanged, this, &ExtraCurvePicker::updateReasons);
+    connect(mExtraCurves, &QAbstractItemModel::modelReset, this, &ExtraCurvePicker::updateReasons);
+    updateReasons();
 }
 
 ExtraCurvePicker::~ExtraCurvePicker() = default;
+
+void ExtraCurvePicker::updateReasons()
+{
+    const bool has = mCurveSelector->currentIndex() >= 0;
+    const bool none = mExtraCurves->rowCount() == 0;
+    const QString missing = none ? tr("There is no extra curve yet: add one with Add Curve... (+).")
+                                 : tr("No extra curve is chosen: choose one in the list.");
+    mCheckBox->setToolTip(has ? tr("Draw the extra curve in the plots") : missing);
+    mCleanupButton->setToolTip(has ? tr("Clean up Extra Curves") : tr("Clean up Extra Curves. %1").arg(missing));
+    mCurveSelector->setToolTip(has ? mCurveSelector->currentText() : missing);
+    const QString unchecked = mCheckBox->isChecked() ? QString() : tr("Check the extra curve above to draw it.");
+    for (QWidget *setting : std::initializer_list<QWidget *>{mOffsetGainBox, mApplyMasterEqBox, mApplyRoomEqBox})
+        setting->setToolTip(unchecked);
+    mCurveSettings->setVisible(has);
+    mNoCurveHint->setText(none ? tr("Add a curve with + to compare it in the plots.")
+                               : tr("Choose a curve in the list to compare it in the plots."));
+    mNoCurveHint->update();
+}
 
 bool ExtraCurvePicker::isCurveEnabled() const
 {
@@ -145,7 +186,7 @@ void ExtraCurvePicker::onSelectorChanged(int index)
         mCheckBox->setEnabled(has);
         mCheckBox->setChecked(has);
     }
-    mCurveSelector->setToolTip(mCurveSelector->currentText());
+    updateReasons();
 }
 
 void ExtraCurvePicker::onPresetValueChanged(const Tebik::TIAddr &addr)

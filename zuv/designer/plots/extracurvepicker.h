@@ -12,6 +12,10 @@ class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
 
+namespace Tebik {
+class EmptyRoomHint;
+} // namespace Tebik
+
 namespace Tebil {
 class DbManager;
 class MeasurementListModel;
@@ -65,6 +69,8 @@ private:
     void importFromPreset();
     void cleanUp();
     void selectId(int id);
+    //! The tool tips of the controls that cannot be used say why, and the settings give way to how to get a curve.
+    void updateReasons();
 
     QCheckBox *mCheckBox;
     QComboBox *mCurveSelector;
@@ -73,6 +79,9 @@ private:
     QDoubleSpinBox *mOffsetGainBox;
     QCheckBox *mApplyMasterEqBox;
     QCheckBox *mApplyRoomEqBox;
+    //! The offset gain and the EQs to apply: shown while a curve is chosen.
+    QWidget *mCurveSettings;
+    Tebik::EmptyRoomHint *mNoCurveHint = nullptr;
     Tebil::MeasurementListModel *mExtraCurves;
     Tebil::SignalFlowSim *mSim;
     Tebil::DbManager *mDatabase;
