@@ -11,6 +11,7 @@
 #include "tebik/widgets/eq/eqcopypastemanager.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtabledelegate.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
@@ -115,6 +116,7 @@ EqEditor::EqEditor(QWidget *parent)
     mEqGui->setAxisScale(QwtPlot::yLeft, -20, 20);
     // The plot is short where the window is crowded: 10 dB steps keep the labels apart.
     mEqGui->setAxisMaxMajor(QwtPlot::yLeft, 4);
+    mNoRowsHint = Tebik::EmptyRoomHint::belowRows(mTableView);
 }
 
 EqEditor::~EqEditor()
@@ -181,6 +183,7 @@ void EqEditor::setup(Tebik::DPreset *preset, QAbstractItemModel *model, const QS
         mCopyButton->hide();
     }
     mModel->setPreset(mPreset, mListAddress);
+    followShownRows();
     updateButtons();
 }
 
@@ -214,6 +217,7 @@ void EqEditor::setRoomEqMode(int mode)
     if (isEqList())
         mEqGui->setModel(shown);
     delete previous;
+    followShownRows();
     if (mCopyPasteManager)
         mCopyPasteManager->setCopyFilter(mode);
     applyColumnWidths();
@@ -248,6 +252,32 @@ void EqEditor::updateButtons()
     const bool canCopy = mPreset && mPreset->contains(mListAddress.withLastIndex(1));
     mCopyButton->setEnabled(canCopy);
     mCopyButton->setToolTip(canCopy ? QString() : tr("The preset has no sibling channel to copy to."));
+    updateNoRowsHint();
+}
+
+void EqEditor::followShownRows()
+{
+    QAbstractItemModel *shown = mTableView->model();
+    if (!shown)
+        return;
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(shown, rowsChanged, this, &EqEditor::updateNoRowsHint, Qt::UniqueConnection);
+    connect(shown, &QAbstractItemModel::modelReset, this, &EqEditor::updateNoRowsHint, Qt::UniqueConnection);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, &EqEditor::updateNoRowsHint, Qt::UniqueConnection);
+    updateNoRowsHint();
+}
+
+void EqEditor::updateNoRowsHint()
+{
+    const QAbstractItemModel *shown = mTableView->model();
+    if (!mModel || !shown || shown->rowCount() > 0) {
+        mNoRowsHint->setText(QString());
+        return;
+    }
+    // An empty table says what comes into it and how, or why nothing can.
+    mNoRowsHint->setText(mModel->canAppendItem()
+                             ? tr("No %1 yet: \"%2\" below adds one.").arg(mItemName, mAddButton->text())
+                             : addRefusal());
 }
 
 QString EqEditor::addRefusal() const

@@ -15,6 +15,7 @@ class RoomEqFilterModel;
 namespace Tebik {
 class DeviceConfigRepo;
 class DPreset;
+class EmptyRoomHint;
 class EqGui;
 } // namespace Tebik
 
@@ -67,6 +68,9 @@ public:
 private:
     void addItem();
     void updateButtons();
+    //! Watches the rows of the model the table shows now.
+    void followShownRows();
+    void updateNoRowsHint();
     //! Why the list takes no other item.
     QString addRefusal() const;
     void openCopyDialog();
@@ -78,6 +82,7 @@ private:
     QTableView *mTableView;
     QPushButton *mAddButton;
     QPushButton *mCopyButton;
+    Tebik::EmptyRoomHint *mNoRowsHint = nullptr;
     Tebik::DPreset *mPreset = nullptr;
     AbstractTreeTableModel *mModel = nullptr;
     RoomEqFilterModel *mProxy = nullptr;

@@ -16,6 +16,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/widgets/eq/eqgui.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/curveplot.h"
 
 #include <QAbstractItemModelTester>
@@ -455,6 +456,43 @@ TEST_F(EqEditors, EachCellEditorOpensWithinItsCell)
                 ++opened;
             }
         EXPECT_EQ(opened, type.editable) << "type, frequency, Q and a bell's gain of each band";
+        mEditors.clear();
+    }
+}
+
+/*!
+ * A table without rows to show says in its room what comes there and which
+ * button adds it, also where its list holds rows that the room EQ mode does
+ * not show, and says nothing more once a row is shown.
+ */
+TEST_F(EqEditors, AnEmptyTableSaysWhatAddsARow)
+{
+    const struct
+    {
+        const char *name;
+        int mode;
+        int plainBands;
+    } cases[] = {{"EQ", 0, 0}, {"Room EQ", 1, 0}, {"Room EQ", 1, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", mode " << c.mode << ", " << c.plainBands << " plain bands");
+        item("/device/input[0]")->setChildCount(QStringLiteral("eq"), c.plainBands);
+        for (int band = 0; band < c.plainBands; ++band)
+            mPreset->setValue(
+                addr("/device/input[0]").child(QStringLiteral("eq"), band).child(QStringLiteral("is-special")), false);
+        DeveloperEqTableModel model;
+        EqEditor *e = editor(&model, QString::fromLatin1(c.name), addr("/device/input[0]"), c.mode);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+        ASSERT_EQ(model.rowCount(), c.plainBands);
+        ASSERT_EQ(e->shownModel()->rowCount(), 0);
+        const auto *hint = e->findChild<Tebik::EmptyRoomHint *>();
+        ASSERT_NE(hint, nullptr) << "the empty table says nothing";
+        EXPECT_TRUE(hint->text().contains(e->addButton()->text())) << hint->text().toStdString();
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return !hint->textRect().isNull(); }, 5000))
+            << "\"" << hint->text().toStdString() << "\" is not drawn in its table";
+
+        QTest::mouseClick(e->addButton(), Qt::LeftButton);
+        ASSERT_EQ(e->shownModel()->rowCount(), 1);
+        EXPECT_EQ(hint->text(), QString());
         mEditors.clear();
     }
 }
