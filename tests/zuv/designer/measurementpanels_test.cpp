@@ -79,7 +79,7 @@ const char *const blockIcon = ":/icons-mono/block32.png";
 
 } // namespace
 
-TEST_F(MeasurementPanels, TheFlatResponseShowsDashesAndDisabledBoxes)
+TEST_F(MeasurementPanels, TheFlatResponseShowsDashesAndDisabledBoxesThatSayWhy)
 {
     const int stored = store("Woofer", delayedImpulse(48000, 8193, 5));
     MeasurementInfoDisplay display(list, manager().workingPreset());
@@ -101,8 +101,19 @@ TEST_F(MeasurementPanels, TheFlatResponseShowsDashesAndDisabledBoxes)
     EXPECT_FALSE(distance->isEnabled());
     EXPECT_EQ(voltage->value(), voltage->minimum());
     EXPECT_EQ(distance->value(), 0.0);
-    EXPECT_TRUE(distance->toolTip().isEmpty());
     EXPECT_FALSE(distance->property("isRangeViolated").toBool());
+    // Greyed and blocked, each says why and what brings a measurement in.
+    auto *status = child<QLabel>(&display, "statusIcon");
+    for (const QWidget *greyed : {static_cast<QWidget *>(voltage), static_cast<QWidget *>(distance),
+                                  static_cast<QWidget *>(status)}) {
+        EXPECT_TRUE(greyed->toolTip().contains("flat response is no measurement")) << greyed->toolTip().toStdString();
+        EXPECT_TRUE(greyed->toolTip().contains("add one with New")) << greyed->toolTip().toStdString();
+    }
+    display.setMeasurement(stored);
+    EXPECT_TRUE(voltage->toolTip().isEmpty()) << voltage->toolTip().toStdString();
+    EXPECT_FALSE(distance->toolTip().contains("flat response")) << distance->toolTip().toStdString();
+    EXPECT_FALSE(status->toolTip().contains("flat response")) << status->toolTip().toStdString();
+    display.setMeasurement(0);
 
     // A negative row leaves everything as it is.
     display.setMeasurement(-1);

@@ -149,6 +149,7 @@ void MeasurementInfoDisplay::setMeasurement(int row)
         mImpulseCentre = mList->offsetMs(mId);
         mImpulseStart = mList->delayMs(mId);
         mVoltageBox->setEnabled(true);
+        mVoltageBox->setToolTip(QString());
         mVoltageBox->setValue(mList->measurementVoltage(mId));
         mMeasDistBox->setEnabled(true);
         if (const std::optional<double> distance = mList->measurementMicDistance(mId))
@@ -179,9 +180,13 @@ void MeasurementInfoDisplay::updateDisplay()
         mImpulseStartLabel->setText(tr("- ms"));
         mSamplesLabel->setText(tr("-"));
         mSamplingRateLabel->setText(tr("- kHz"));
-        mMeasDistBox->setToolTip(QString());
+        // The greyed boxes and the blocked rating say why: the flat response was measured nowhere.
+        const QString notMeasured = tr("The flat response is no measurement and has no voltage or mic distance: "
+                                       "choose a measurement in the list above, or add one with New.");
+        mVoltageBox->setToolTip(notMeasured);
+        mMeasDistBox->setToolTip(notMeasured);
         Tebik::setStyleFlag(mMeasDistBox, "isRangeViolated", false);
-        setStatus(QString::fromLatin1(blockIcon), QString());
+        setStatus(QString::fromLatin1(blockIcon), notMeasured);
         return;
     }
 
