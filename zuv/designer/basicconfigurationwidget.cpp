@@ -330,9 +330,16 @@ void BasicConfigurationWidget::buildOutputPage(QWidget *page, int output)
     const Tebik::TIAddr autoDelay{kSpeakersDevice, QStringLiteral("auto-pre-delay")};
     const Tebik::TIAddr firActive = outputItem(output, "crossover-fir").child(QStringLiteral("active"));
     mConnector->connectEditor(delay, Tebik::TIAddr{QStringLiteral("output"), output, QStringLiteral("pre-fir-delay")},
-                              [autoDelay, firActive](const Proxy &proxy) {
+                              [autoDelay, firActive, delay](const Proxy &proxy) {
                                   const bool automatic = proxy.value(autoDelay).toBool();
                                   const bool active = proxy.value(firActive).toBool();
+                                  // Greyed, the delay says why, as the state it gets is decided here.
+                                  delay->setToolTip(
+                                      automatic ? tr("Greyed while \"Automatic Pre-FIR delay\" above is on: it "
+                                                     "sets the delay itself.")
+                                      : !active ? tr("Greyed while this output's FIR is off: the delay only comes "
+                                                     "ahead of an active FIR.")
+                                                : QString());
                                   return automatic || !active ? Connector::Disabled : Connector::Enabled;
                               });
     mConnector->addRangeWidget(delay);

@@ -237,7 +237,7 @@ TEST_F(SpeakersTab, TheFullComponentIdFollowsBothIdentifiersAlsoDuringARefresh)
     EXPECT_EQ(tab->productLineIdEditor()->text(), QStringLiteral("xyz.other"));
 }
 
-TEST_F(SpeakersTab, TheAutomaticPreFirDelayDisablesEveryPreFirDelay)
+TEST_F(SpeakersTab, TheAutomaticPreFirDelayDisablesEveryPreFirDelaySayingWhy)
 {
     openProject(176, 3);
     set("/device/output[0]/crossover-fir/active", true);
@@ -249,11 +249,18 @@ TEST_F(SpeakersTab, TheAutomaticPreFirDelayDisablesEveryPreFirDelay)
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(tab->preFirDelayEditors().at(i)->isHidden()) << i;
         EXPECT_FALSE(tab->preFirDelayEditors().at(i)->isEnabled()) << i;
+        EXPECT_TRUE(tab->preFirDelayEditors().at(i)->toolTip().contains(tab->autoPreDelayButton()->text()))
+            << i << ": " << tab->preFirDelayEditors().at(i)->toolTip().toStdString();
     }
     tab->autoPreDelayButton()->setChecked(false);
     EXPECT_TRUE(tab->preFirDelayEditors().at(0)->isEnabled());
     EXPECT_FALSE(tab->preFirDelayEditors().at(1)->isEnabled());
     EXPECT_TRUE(tab->preFirDelayEditors().at(2)->isEnabled());
+    // Each greyed one says why; the others say nothing of a reason they do not have.
+    const char *const firOff = "FIR is off";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tab->preFirDelayEditors().at(i)->toolTip().contains(firOff), i == 1)
+            << i << ": " << tab->preFirDelayEditors().at(i)->toolTip().toStdString();
 }
 
 TEST_F(SpeakersTab, ShowsChoosesAndImportsTheMeasurementOfEachOutput)
