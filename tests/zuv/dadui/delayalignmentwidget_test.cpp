@@ -343,9 +343,7 @@ TEST_F(DelayTab, TheSourcesLeftOutAndASilentReferenceSayWhy)
     EXPECT_TRUE(silence->textRect().isNull());
     line->setValue(QStringLiteral("ls.is_mute"), true);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return !silence->textRect().isNull(); }, 10000));
-    EXPECT_EQ(silence->text(), QStringLiteral("No sound of line reaches %1: check the input routing and the amplifier "
-                                              "that feed it.")
-                                   .arg(at));
+    EXPECT_EQ(silence->text(), QStringLiteral("No sound of line reaches %1: line is muted (Mute in Simulation).").arg(at));
     line->setValue(QStringLiteral("ls.is_mute"), false);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return silence->textRect().isNull(); }, 10000));
 }
@@ -382,9 +380,10 @@ class DelayTabConflict : private ConflictingSimulationFactory, public DelayTab
 {
 };
 
-// A system fed from a source of another subsystem keeps every sound from the listener: the silent
-// reference's hint names that system and the conflict, not the routing.
-TEST_F(DelayTabConflict, ASilentReferenceNamesTheSignalConflictThatCausesIt)
+// A silent reference's hint names what keeps its sound away: a system fed from a source of another
+// subsystem (which keeps every sound from the listener), the reference's own mute, a solo that mutes
+// it, and only without any of them the routing.
+TEST_F(DelayTabConflict, ASilentReferenceNamesTheCauseOfItsSilence)
 {
     auto *simulation = dynamic_cast<ConflictingSimulation *>(manager->simulation());
     ASSERT_TRUE(simulation);
@@ -410,12 +409,23 @@ TEST_F(DelayTabConflict, ASilentReferenceNamesTheSignalConflictThatCausesIt)
     {
         const char *what;
         QList<const Tebil::LoudspeakerSystemObject *> conflicting;
+        //! The field set on the system while the case lasts, which silences the reference; none: it plays.
+        Tebil::LoudspeakerSystemObject *silencer;
+        const char *field;
         QString hint;
     };
     const Case cases[] = {
-        {"the reference itself", {line}, conflict.arg(at, QStringLiteral("line"))},
-        {"a system of another subsystem", {sub}, conflict.arg(at, QStringLiteral("sub"))},
-        {"none", {},
+        {"a conflict of the reference itself", {line}, line, "ls.is_mute", conflict.arg(at, QStringLiteral("line"))},
+        {"a conflict of a system of another subsystem", {sub}, line, "ls.is_mute",
+         conflict.arg(at, QStringLiteral("sub"))},
+        {"the reference muted", {}, line, "ls.is_mute",
+         QStringLiteral("No sound of line reaches %1: line is muted (Mute in Simulation).").arg(at)},
+        {"another system soloed", {}, sub, "ls.is_solo",
+         QStringLiteral("No sound of line reaches %1: sub is soloed (Solo in Simulation), which mutes every other "
+                        "system.")
+             .arg(at)},
+        // The hint is hidden while the reference plays: this is what a silence of the routing would show.
+        {"the routing", {}, nullptr, nullptr,
          QStringLiteral("No sound of line reaches %1: check the input routing and the amplifier that feed it.")
              .arg(at)},
     };
@@ -423,12 +433,16 @@ TEST_F(DelayTabConflict, ASilentReferenceNamesTheSignalConflictThatCausesIt)
         SCOPED_TRACE(c.what);
         // The rebuild a change starts tells the systems what the simulation found.
         simulation->conflicting = c.conflicting;
-        line->setValue(QStringLiteral("ls.is_mute"), true);
-        EXPECT_TRUE(ZuvTest::waitUntil([&] { return !silence->textRect().isNull(); }, 10000));
+        if (c.silencer) {
+            c.silencer->setValue(QString::fromLatin1(c.field), true);
+            EXPECT_TRUE(ZuvTest::waitUntil([&] { return !silence->textRect().isNull(); }, 10000));
+        }
         EXPECT_EQ(silence->text(), c.hint);
         simulation->conflicting.clear();
-        line->setValue(QStringLiteral("ls.is_mute"), false);
-        EXPECT_TRUE(ZuvTest::waitUntil([&] { return silence->textRect().isNull(); }, 10000));
+        if (c.silencer) {
+            c.silencer->setValue(QString::fromLatin1(c.field), false);
+            EXPECT_TRUE(ZuvTest::waitUntil([&] { return silence->textRect().isNull(); }, 10000));
+        }
     }
 }
 

@@ -301,15 +301,31 @@ void DelayAlignmentWidget::updateHints()
         if (source && source->hasSignalConflict())
             conflicting = source;
     }
+    // A muted system is left out of the simulation whatever feeds it, and a solo mutes every other system.
+    Tebil::LoudspeakerSystemObject *soloed = nullptr;
+    if (reference && !reference->isMute() && reference->isEffectivelyMuted()) {
+        for (int row = 0; !soloed && row < mModel->rowCount(); ++row) {
+            auto *source = qobject_cast<Tebil::LoudspeakerSystemObject *>(mModel->sourceAt(row));
+            if (source && source->isSolo())
+                soloed = source;
+        }
+    }
     QString silence;
     if (reference && listener) {
         const QString at = listener->value(QStringLiteral("name")).toString();
-        silence = conflicting ? tr("No sound of %1 reaches %2: %3 gets signal from a source already associated with "
-                                   "another subsystem, so the simulation fails.")
-                                    .arg(reference->name(), at, conflicting->name())
-                              : tr("No sound of %1 reaches %2: check the input routing and the amplifier that "
-                                   "feed it.")
-                                    .arg(reference->name(), at);
+        if (conflicting)
+            silence = tr("No sound of %1 reaches %2: %3 gets signal from a source already associated with another "
+                         "subsystem, so the simulation fails.")
+                          .arg(reference->name(), at, conflicting->name());
+        else if (reference->isMute())
+            silence = tr("No sound of %1 reaches %2: %1 is muted (Mute in Simulation).").arg(reference->name(), at);
+        else if (soloed)
+            silence = tr("No sound of %1 reaches %2: %3 is soloed (Solo in Simulation), which mutes every other "
+                         "system.")
+                          .arg(reference->name(), at, soloed->name());
+        else
+            silence = tr("No sound of %1 reaches %2: check the input routing and the amplifier that feed it.")
+                          .arg(reference->name(), at);
     }
     mSilenceHint->setText(silence);
     mSilenceHint->update();
