@@ -512,12 +512,11 @@ TEST_F(Tab, EachEqCellEditorOpensWithinItsCell)
 }
 
 /*!
- * A band at the point of the EQ plot that the Local / External / Total
- * switch lies over, as a band high in frequency and gain lies: the user
- * sees its marker there and drags it out, the pointer coming to it across
- * the switch.
+ * A band at the top right of the EQ plot, right below the Local / External /
+ * Total switch, as a band high in frequency and gain lies: the user sees its
+ * marker there and drags it out, the pointer coming to it across the switch.
  */
-TEST_F(Tab, ABandUnderTheEqSourceSwitchShowsOverItAndIsDraggedOutFromThere)
+TEST_F(Tab, ABandBelowTheEqSourceSwitchShowsAndIsDraggedOutAcrossIt)
 {
     TabLogicalChannel *t = tab(0);
     t->resize(1200, 800);
@@ -525,22 +524,22 @@ TEST_F(Tab, ABandUnderTheEqSourceSwitchShowsOverItAndIsDraggedOutFromThere)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
     ZlineCon::YurelEqGui *plot = t->eqGui();
     QWidget *toggle = t->sourceControl();
-    const QRect box = toggle->geometry();
-    const QPoint middle = box.center();
+    const QPoint middle(plot->canvas()->mapFrom(t, toggle->mapTo(t, toggle->rect().center())).x(), 12);
     const double frequency = std::round(plot->invTransform(QwtPlot::xBottom, middle.x()));
     const double gain = std::round(plot->invTransform(plot->yAxis(), middle.y()) * 10) / 10;
     setEqs(0, {{frequency, gain, 1.4}});
     Tebik::EqMarker *marker = plot->markers().at(0);
-    ASSERT_TRUE(waitUntil([&] { return marker->isVisible() && box.contains(marker->geometry()); }, 5000))
-        << "the band lies at " << marker->x() << "," << marker->y() << ", not within the switch";
+    ASSERT_TRUE(waitUntil([&] { return marker->isVisible() && marker->geometry().contains(middle); }, 5000))
+        << "the band lies at " << marker->x() << "," << marker->y() << ", not at " << middle.x() << ","
+        << middle.y();
     QWindow *window = t->windowHandle();
     const auto inWindow = [t](const QWidget *widget, const QPoint &at) { return widget->mapTo(t, at); };
-    EXPECT_EQ(plot->canvas()->childAt(marker->geometry().center()), marker) << "the switch hides the band";
+    EXPECT_EQ(plot->canvas()->childAt(marker->geometry().center()), marker) << "a control hides the band";
 
     QTest::mouseMove(window, QPoint(2, 2));
     QTest::mouseMove(window, inWindow(toggle, QPoint(3, 3)));
     QTest::mouseMove(window, inWindow(marker, marker->rect().center()));
-    EXPECT_TRUE(marker->isHovered()) << "the band went under the switch as the pointer crossed it";
+    EXPECT_TRUE(marker->isHovered()) << "the band lost the pointer that came across the switch";
     const QPoint target = inWindow(plot->canvas(), plot->canvas()->rect().center());
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(marker, marker->rect().center()));
     QTest::mouseMove(window, target);
@@ -549,11 +548,11 @@ TEST_F(Tab, ABandUnderTheEqSourceSwitchShowsOverItAndIsDraggedOutFromThere)
 }
 
 /*!
- * The EQ curve in sight across the whole frequency axis: the controls on the
- * canvas hide what lies under their own fields and no more. A band peaks
- * right beside the fields of each control, where a band high in frequency
- * and gain passes below the Local / External / Total switch and a cut high
- * in frequency passes above the phase box.
+ * The EQ curve in sight across the whole frequency axis, 20 Hz to 20 kHz:
+ * no control lies over it, only the bands' markers. A band high in
+ * frequency and gain peaks at the top right of the canvas, where the
+ * Local / External / Total switch would hide it, and a cut high in
+ * frequency passes right above the fields of the phase box.
  */
 TEST_F(Tab, TheEqCurveShowsOverTheWholeFrequencyAxisBesideTheCanvasControls)
 {
@@ -572,42 +571,41 @@ TEST_F(Tab, TheEqCurveShowsOverTheWholeFrequencyAxisBesideTheCanvasControls)
                 fields |= QRect(field->mapTo(canvas, QPoint(0, 0)), field->size());
         return fields;
     };
+    const QWidget *phase = t->showPhaseCheckBox()->parentWidget();
+    const QRect phaseBox = phase->geometry();
+    const QRect phaseFields = fieldsOf(phase);
     const struct
     {
         const char *name;
-        QWidget *control;
-        bool below;
+        QPoint peak;
     } cases[] = {
-        {"below the EQ source switch", t->sourceControl(), true},
-        {"above the phase box", t->showPhaseCheckBox()->parentWidget(), false},
+        {"a band at 19 kHz near the top of the axis",
+         QPoint(int(std::lround(plot->transform(QwtPlot::xBottom, 19000.0))), canvas->rect().top() + 20)},
+        // Halfway between the fields and the box's edge, the curve is neither under a field nor under
+        // the box where it has no hollow ground beside its fields.
+        {"a cut above the phase box", QPoint(phaseFields.center().x(), (phaseFields.top() + phaseBox.top()) / 2)},
     };
     for (const auto &c : cases) {
-        const QRect box = c.control->geometry();
-        const QRect fields = fieldsOf(c.control);
-        // Halfway between the fields and the control's edge, the curve is neither under a field nor
-        // under the control where it has no hollow ground beside its fields.
-        const QPoint peak(fields.center().x(),
-                          c.below ? (fields.bottom() + box.bottom()) / 2 : (fields.top() + box.top()) / 2);
-        const double frequency = std::round(plot->invTransform(QwtPlot::xBottom, peak.x()));
-        const double gain = std::round(plot->invTransform(plot->yAxis(), peak.y()) * 10) / 10;
+        const double frequency = std::round(plot->invTransform(QwtPlot::xBottom, c.peak.x()));
+        const double gain = std::round(plot->invTransform(plot->yAxis(), c.peak.y()) * 10) / 10;
         setEqs(0, {{frequency, gain, 0.5}});
         Tebik::EqMarker *marker = plot->markers().at(0);
-        ASSERT_TRUE(waitUntil([&] { return marker->isVisible() && marker->geometry().contains(peak); }, 5000))
-            << c.name << ": the band lies at " << marker->x() << "," << marker->y() << ", not at " << peak.x()
-            << "," << peak.y();
+        ASSERT_TRUE(waitUntil([&] { return marker->isVisible() && marker->geometry().contains(c.peak); }, 5000))
+            << c.name << ": the band lies at " << marker->x() << "," << marker->y() << ", not at " << c.peak.x()
+            << "," << c.peak.y();
         plot->replot();
         const QImage shown = canvas->grab().toImage();
-        // Where a marker or a control's field lies over the curve, that is what the user sees.
+        // Where a marker lies over the curve, that is what the user sees.
         QList<QRect> over;
         for (const Tebik::EqMarker *m : plot->markers())
             if (m->isVisible())
                 over << m->geometry().adjusted(-2, -2, 2, 2);
-        for (const Tebik::PlotControl *control : canvas->findChildren<Tebik::PlotControl *>())
-            over << fieldsOf(control).adjusted(-2, -2, 2, 2);
         const QwtPlotCurve *curve = plot->mainCurve();
         QStringList unseen;
         for (size_t k = 0; k < curve->dataSize(); k += 5) {
             const QPointF sample = curve->sample(k);
+            if (sample.x() < 20.0 || sample.x() > 20000.0)
+                continue;
             const QPoint at(int(std::lround(plot->transform(QwtPlot::xBottom, sample.x()))),
                             int(std::lround(plot->transform(plot->yAxis(), sample.y()))));
             if (!canvas->rect().adjusted(2, 2, -2, -2).contains(at)

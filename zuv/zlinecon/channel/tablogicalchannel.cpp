@@ -377,7 +377,12 @@ void TabLogicalChannel::setupEqSection()
     // Its ground hides the curve; a margin around the box would hide it where nothing is shown.
     phaseRow->setContentsMargins(0, 0, 0, 0);
     phaseRow->addWidget(mShowPhaseBox);
-    mSourceControl = new ToggleEqSrcPlotControl(mEqGui->canvas());
+    // On the canvas the switch would hide the curve at the top of the axis, where bands high in frequency
+    // and gain lie: it stands in the row above the plot, at its right end in the room the spacer keeps
+    // beside the name, and the canvas keeps its height. Made without a parent it leaves its place to the
+    // layout instead of following a corner.
+    mSourceControl = new ToggleEqSrcPlotControl(nullptr);
+    mTopElements->addWidget(mSourceControl, 1, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     mEqModel->setColours(OwnEqColour, InactiveEqColour, ExternalEqColour);
     mEqModel->setCompactCells(true);
