@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/preset/util/readoutnumber.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QList>
@@ -76,11 +78,5 @@ private:
     //! Entered, and no move over the canvas since.
     bool mEnteredStill = false;
 };
-
-/*!
- * A value as readouts show it: \a decimals fixed decimals in \a locale, and
- * no sign on a value that shows as zero ("0.00", never "-0.00").
- */
-QString readoutNumber(double value, int decimals, const QLocale &locale = QLocale());
 
 } // namespace Tebik

@@ -36,6 +36,23 @@ TEST(DelayAlignmentFormat, ValuesAndStatuses)
     EXPECT_EQ(Zuv::Dad::formatValue(2.345, {QStringLiteral(" m"), 2}), QLocale().toString(2.35, 'f', 2) + " m");
 }
 
+// A source a delay aligns with the reference arrives a hair before it at most: it reads 0.0, not -0.0.
+TEST(DelayAlignmentFormat, AValueThatRoundsToZeroHasNoSign)
+{
+    const struct
+    {
+        double value;
+        double shown;
+    } cases[] = {{-0.04, 0.0}, {-0.0, 0.0}, {0.04, 0.0}, {-0.06, -0.1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Zuv::Dad::formatMilliseconds(c.value).toStdString(),
+                  (QLocale().toString(c.shown, 'f', 1) + QStringLiteral(" ms")).toStdString());
+        EXPECT_EQ(Zuv::Dad::formatDecibels(c.value).toStdString(),
+                  (QLocale().toString(c.shown, 'f', 1) + QStringLiteral(" dB")).toStdString());
+    }
+}
+
 TEST(DelayAlignmentFormat, PlainCategoryColoursWithoutAStyle)
 {
     const struct

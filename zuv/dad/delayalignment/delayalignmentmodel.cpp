@@ -9,9 +9,9 @@
 
 #include "tebik/dsp/audiosystem/audiosystem.h"
 #include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/readoutnumber.h"
 
 #include <QFont>
-#include <QLocale>
 
 namespace Zuv {
 namespace Dad {
@@ -37,7 +37,7 @@ void setDelayAlignmentStyleSource(const DelayAlignmentStyleSource &source)
 QString formatValue(const DelayAlignmentModel::Value &value, const ValueFormat &format)
 {
     if (const double *number = std::get_if<double>(&value))
-        return QLocale().toString(*number, 'f', format.decimals) + format.suffix;
+        return Tebik::readoutNumber(*number, format.decimals) + format.suffix;
     return std::get<DelayAlignmentModel::Status>(value) == DelayAlignmentModel::Pending ? QStringLiteral("...")
                                                                                        : QStringLiteral("-");
 }
