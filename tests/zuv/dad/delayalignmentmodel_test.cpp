@@ -18,6 +18,8 @@
 #include <QFont>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -26,6 +28,14 @@
 namespace {
 
 using Zuv::Dad::DelayAlignmentModel;
+
+//! A tooltip as it reads; rich text is what the tooltip wraps to a readable width.
+std::string tipText(const QModelIndex &index)
+{
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText().toStdString()
+                                    : "(one line) " + tip.toStdString();
+}
 
 TEST(DelayAlignmentFormat, ValuesAndStatuses)
 {
@@ -193,11 +203,12 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
         std::get<double>(farValue) - std::get<double>(nearValue)));
     // Some 29 ms late and not 20 dB quieter, the far source is out of time: the name of its red row says why.
     ASSERT_EQ(model.categoryOf(far), DelayAlignmentModel::Incorrect);
-    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(),
+    EXPECT_EQ(tipText(model.index(1, 0)),
               QStringLiteral("far is out of time with the reference near: it arrives %1 and %2 relative to it, where a "
                              "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB "
                              "louder.")
-                  .arg(model.index(1, 1).data().toString(), model.index(1, 2).data().toString()));
+                  .arg(model.index(1, 1).data().toString(), model.index(1, 2).data().toString())
+                  .toStdString());
     // Any other name reads whole in its tooltip, as the narrow column may cut it.
     EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("near"));
     EXPECT_EQ(model.data(model.index(1, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -270,13 +281,13 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
     EXPECT_FALSE(model.index(1, 1).data(Qt::ToolTipRole).isValid());
 
     const auto saysWhy = [&](int row, const QString &why) {
-        return ZuvTest::waitUntil([&] { return model.index(row, 1).data(Qt::ToolTipRole).toString() == why; }, 10000);
+        return ZuvTest::waitUntil([&] { return tipText(model.index(row, 1)) == why.toStdString(); }, 10000);
     };
     far->setValue(QStringLiteral("ls.is_mute"), true);
     const QString why = QStringLiteral("No sound of far reaches %1.").arg(at);
     EXPECT_TRUE(saysWhy(1, why)) << "far reads \"" << model.index(1, 1).data().toString().toStdString()
                                  << "\" with the tooltip \""
-                                 << model.index(1, 1).data(Qt::ToolTipRole).toString().toStdString() << "\"";
+                                 << tipText(model.index(1, 1)) << "\"";
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-"));
     EXPECT_TRUE(std::holds_alternative<double>(model.arrivalTimeOf(near)));
     // Its level is no number either: no power comes back as the floor of the level scale, never shown as one.
@@ -284,18 +295,17 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
     EXPECT_TRUE(ZuvTest::waitUntil(silentLevel, 10000))
         << "far's level reads \"" << model.index(1, 2).data().toString().toStdString() << "\"";
     EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("-"));
-    EXPECT_EQ(model.index(1, 2).data(Qt::ToolTipRole).toString(), why);
+    EXPECT_EQ(tipText(model.index(1, 2)), why.toStdString());
 
     // A silent reference leaves every other row without a relative time, and says why there.
     // The silent reference's own row never waits with "...".
     model.setReferenceSource(far);
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-"));
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("-"));
-    EXPECT_EQ(model.index(0, 1).data(Qt::ToolTipRole).toString().toStdString(),
-              QStringLiteral("No sound of the reference far reaches %1.").arg(at).toStdString());
+    const std::string silentReference = QStringLiteral("No sound of the reference far reaches %1.").arg(at).toStdString();
+    EXPECT_EQ(tipText(model.index(0, 1)), silentReference);
     EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("-"));
-    EXPECT_EQ(model.index(0, 2).data(Qt::ToolTipRole).toString().toStdString(),
-              QStringLiteral("No sound of the reference far reaches %1.").arg(at).toStdString());
+    EXPECT_EQ(tipText(model.index(0, 2)), silentReference);
 
     far->setValue(QStringLiteral("ls.is_mute"), false);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return std::holds_alternative<double>(model.arrivalTimeOf(far)); }, 10000));

@@ -9,6 +9,7 @@
 
 #include "tebik/dsp/audiosystem/audiosystem.h"
 #include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/preset/util/readoutnumber.h"
 
 #include <QFont>
@@ -26,6 +27,13 @@ DelayAlignmentStyleSource &delayAlignmentStyle()
 
 constexpr double kDelayUnsortedLevel = -101.0;
 constexpr int kSilentTicket = -1;
+
+//! A tooltip of whole sentences as rich text: the tooltip wraps that to a readable width, where plain text runs
+//! on in one line as wide as the screen.
+QString sentenceTip(const QString &text)
+{
+    return QStringLiteral("<p>%1</p>").arg(Tebik::lastWordsKeptTogether(text).toHtmlEscaped());
+}
 
 } // namespace
 
@@ -285,17 +293,18 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
             };
             const QString listener = mListener->value(QStringLiteral("name")).toString();
             if (silent(index.row()))
-                return tr("No sound of %1 reaches %2.").arg(source->name(), listener);
+                return sentenceTip(tr("No sound of %1 reaches %2.").arg(source->name(), listener));
             const int reference = rowOf(mReference.data());
             if (reference >= 0 && silent(reference))
-                return tr("No sound of the reference %1 reaches %2.").arg(mReference->name(), listener);
+                return sentenceTip(tr("No sound of the reference %1 reaches %2.").arg(mReference->name(), listener));
         }
         // A row coloured as out of time says what puts it there, on its name.
         if (column == 0 && categoryOf(source) == Incorrect && mReference) {
-            return tr("%1 is out of time with the reference %2: it arrives %3 and %4 relative to it, where a "
-                      "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB louder.")
-                .arg(source->name(), mReference->name(), formatMilliseconds(relativeArrivalTime(index.row())),
-                     formatDecibels(relativeLevel(index.row())));
+            return sentenceTip(
+                tr("%1 is out of time with the reference %2: it arrives %3 and %4 relative to it, where a "
+                   "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB louder.")
+                    .arg(source->name(), mReference->name(), formatMilliseconds(relativeArrivalTime(index.row())),
+                         formatDecibels(relativeLevel(index.row()))));
         }
         // The name column is narrow beside the plot: a long name its cell cuts reads whole here.
         if (column == 0)
