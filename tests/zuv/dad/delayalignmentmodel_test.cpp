@@ -219,6 +219,7 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
     // Without a reference every relative cell is unavailable and every source undetermined.
     model.setReferenceSource(nullptr);
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("-"));
+    EXPECT_EQ(tipText(model.index(0, 1)), "No reference speaker is chosen: the values are relative to it.");
     EXPECT_EQ(model.categoryOf(near), DelayAlignmentModel::Undetermined);
     EXPECT_EQ(model.data(model.index(0, 0), DelayAlignmentModel::CategoryRole).toInt(),
               int(DelayAlignmentModel::Undetermined));
@@ -254,9 +255,16 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
     EXPECT_GE(built.count(), 1);
     EXPECT_LT(std::get<double>(model.arrivalTimeOf(far)), before);
 
-    // Off, every value reads "-".
+    // Off, every value reads "-", and every cell of the row says why.
     simulation->setActive(false);
     EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("-"));
+    const std::string off = "The simulation is off: switch it on for the arrivals and levels of the sources.";
+    for (int row = 0; row < 2; ++row) {
+        const std::string name = model.index(row, 0).data().toString().toStdString();
+        EXPECT_EQ(tipText(model.index(row, 0)), name + "\n" + off);
+        EXPECT_EQ(tipText(model.index(row, 1)), off) << name;
+        EXPECT_EQ(tipText(model.index(row, 2)), off) << name;
+    }
 }
 
 // A source whose path is silent (muted here, as an amplifier that is not fed or
@@ -296,6 +304,8 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
         << "far's level reads \"" << model.index(1, 2).data().toString().toStdString() << "\"";
     EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("-"));
     EXPECT_EQ(tipText(model.index(1, 2)), why.toStdString());
+    // The name, where the pointer rests on the row, says it too.
+    EXPECT_EQ(tipText(model.index(1, 0)), "far\n" + why.toStdString());
 
     // A silent reference leaves every other row without a relative time, and says why there.
     // The silent reference's own row never waits with "...".
@@ -306,6 +316,7 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
     EXPECT_EQ(tipText(model.index(0, 1)), silentReference);
     EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("-"));
     EXPECT_EQ(tipText(model.index(0, 2)), silentReference);
+    EXPECT_EQ(tipText(model.index(0, 0)), "near\n" + silentReference);
 
     far->setValue(QStringLiteral("ls.is_mute"), false);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return std::holds_alternative<double>(model.arrivalTimeOf(far)); }, 10000));

@@ -263,6 +263,35 @@ QColor DelayAlignmentModel::categoryColour(Category category)
     }
 }
 
+QString DelayAlignmentModel::whyNoValue(int row, int column) const
+{
+    const Value shown = column == 1 ? relativeArrivalTime(row) : relativeLevel(row);
+    const auto *status = std::get_if<Status>(&shown);
+    if (!status || *status == Pending)
+        return {};
+    if (!mSimulation || !mSimulation->isActive())
+        return tr("The simulation is off: switch it on for the arrivals and levels of the sources.");
+    if (!mListener)
+        return {};
+    const QString listener = mListener->value(QStringLiteral("name")).toString();
+    const Value own = column == 1 ? arrivalTime(row) : level(row);
+    if (own == Value(Silent))
+        return tr("No sound of %1 reaches %2.").arg(mSources.at(row)->name(), listener);
+    const int reference = rowOf(mReference.data());
+    if (reference < 0)
+        return tr("No reference speaker is chosen: the values are relative to it.");
+    const Value theirs = column == 1 ? arrivalTime(reference) : level(reference);
+    if (theirs == Value(Silent))
+        return tr("No sound of the reference %1 reaches %2.").arg(mReference->name(), listener);
+    // The other of the two values is still to come, or the simulation's job for it failed.
+    const bool ownMissing = !std::holds_alternative<double>(own);
+    const QString name = ownMissing ? mSources.at(row)->name() : mReference->name();
+    if ((ownMissing ? own : theirs) == Value(Pending))
+        return tr("The simulation is still computing the value of %1.").arg(name);
+    return column == 1 ? tr("The simulation could not compute when %1 arrives at %2.").arg(name, listener)
+                       : tr("The simulation could not compute how loud %1 is at %2.").arg(name, listener);
+}
+
 QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -285,31 +314,29 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
             return bold;
         }
         return {};
-    case Qt::ToolTipRole:
-        // A dash for a source that is simply silent would read as a fault of the tab.
-        if (column > 0 && mListener) {
-            const auto silent = [this, column](int row) {
-                return (column == 1 ? arrivalTime(row) : level(row)) == Value(Silent);
-            };
-            const QString listener = mListener->value(QStringLiteral("name")).toString();
-            if (silent(index.row()))
-                return sentenceTip(tr("No sound of %1 reaches %2.").arg(source->name(), listener));
-            const int reference = rowOf(mReference.data());
-            if (reference >= 0 && silent(reference))
-                return sentenceTip(tr("No sound of the reference %1 reaches %2.").arg(mReference->name(), listener));
+    case Qt::ToolTipRole: {
+        // A dash would read as a fault of the tab: its cell says why it has no value, and so does the name,
+        // which is where the pointer rests on a row.
+        if (column > 0) {
+            const QString why = whyNoValue(index.row(), column);
+            return why.isEmpty() ? QVariant() : QVariant(sentenceTip(why));
         }
         // A row coloured as out of time says what puts it there, on its name.
-        if (column == 0 && categoryOf(source) == Incorrect && mReference) {
+        if (categoryOf(source) == Incorrect && mReference) {
             return sentenceTip(
                 tr("%1 is out of time with the reference %2: it arrives %3 and %4 relative to it, where a "
                    "source that loud should arrive 10 to 20 ms after the reference and be at most 10 dB louder.")
                     .arg(source->name(), mReference->name(), formatMilliseconds(relativeArrivalTime(index.row())),
                          formatDecibels(relativeLevel(index.row()))));
         }
+        QString why = whyNoValue(index.row(), 2);
+        if (why.isEmpty())
+            why = whyNoValue(index.row(), 1);
         // The name column is narrow beside the plot: a long name its cell cuts reads whole here.
-        if (column == 0)
+        if (why.isEmpty())
             return source->name();
-        return {};
+        return QStringLiteral("<p><b>%1</b></p>").arg(source->name().toHtmlEscaped()) + sentenceTip(why);
+    }
     case Qt::TextAlignmentRole:
         return int(column == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
     case Qt::ForegroundRole:

@@ -99,6 +99,9 @@ private:
     Value level(int row) const;
     Value relativeArrivalTime(int row) const;
     Value relativeLevel(int row) const;
+    //! Why the relative value of the row in the column (1: time, 2: level) is no number; empty while it is
+    //! one or is still pending.
+    QString whyNoValue(int row, int column) const;
     Value valueOf(const QList<QFuture<double>> &jobs, int row, double scale) const;
     void rebuildSources();
     void resetArrivalTimes();
