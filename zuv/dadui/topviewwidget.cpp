@@ -159,7 +159,9 @@ void TopViewWidget::SpeakerMap::redraw()
 
 bool TopViewWidget::SpeakerMap::isRelevantChange(const QString &column)
 {
+    // The height moves nothing in plan, but the hover label reads it.
     return column == QLatin1String("ls.pos_x") || column == QLatin1String("ls.pos_y") ||
+           column == QLatin1String("ls.pos_z") ||
            column == QLatin1String("ls.dir_phi") || column == QLatin1String("name") ||
            column == QLatin1String("calc.is_eff_mute");
 }

@@ -180,7 +180,7 @@ TEST_F(PlanViewTest, TheMapsFollowOnlyTheirRelevantColumns)
         {"pos_x", true, false},      {"pos_z", true, false},         {"name", true, true},
         {"dir_phi", true, false},    {"colour", true, false},        {"calc.spl_total", true, false},
         {"ls.pos_x", false, true},   {"ls.pos_y", false, true},      {"ls.dir_phi", false, true},
-        {"calc.is_eff_mute", false, true}, {"ls.pos_z", false, false}, {"mapping_resolution", false, false},
+        {"calc.is_eff_mute", false, true}, {"ls.pos_z", false, true},  {"mapping_resolution", false, false},
         {"ls.gain", false, false},   {"xpos_x", false, false},
     };
     TopViewWidget::ListenerPosMap positions(view.get());
@@ -197,6 +197,17 @@ TEST_F(PlanViewTest, TheMapsFollowOnlyTheirRelevantColumns)
     seat()->setValue(QStringLiteral("pos_x"), 7.5);
     auto *pin = static_cast<Zuv::Dad::PositionTopPlotItem *>(view->itemForObject(seat()).get());
     EXPECT_EQ(pin->marker()->value(), QPointF(7.5, 10));
+}
+
+TEST_F(PlanViewTest, ALoudspeakersLabelReadsTheHeightJustSet)
+{
+    // The height moves nothing in plan, yet the hover label reads it.
+    Tebil::LoudspeakerSystemObject *left = system("Left");
+    auto *item = static_cast<Zuv::Dad::LoudspeakerPlotItem *>(view->itemForObject(left).get());
+    ASSERT_TRUE(item);
+    left->setValue(QStringLiteral("ls.pos_z"), 6.0);
+    ASSERT_FLOAT_EQ(left->position().z(), 6.0f);
+    EXPECT_EQ(item->label()->text().text(), QStringLiteral("<b>Left</b><br/>x = -10.00 m | y = 0.00 m | z = 6.00 m"));
 }
 
 TEST_F(PlanViewTest, ZoomStaysWithinItsLimitsAndTheWheelKeepsThePointUnderThePointer)
