@@ -2,6 +2,8 @@
 
 #include "tebik/dsp/delaytime.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,8 +34,8 @@ DelayUnit timeUnit(D192UnitSelectorModel::Unit unit)
 
 Delay192Editor::Delay192Editor(QWidget *parent)
     : AbstractPresetValueEditor(parent)
-    , mValueBox(new QDoubleSpinBox(this))
-    , mUnitBox(new QComboBox(this))
+    , mValueBox(new CautiousDoubleSpinBox(this))
+    , mUnitBox(new CautiousComboBox(this))
     , mTotalLabel(new QLabel(this))
     , mUnitModel(new D192UnitSelectorModel(D192UnitSelectorModel::allUnits()))
 {

@@ -8,6 +8,7 @@
 
 #include "beamproject.h"
 #include "typeinto.h"
+#include "unfocusedwheel.h"
 #include "logcapture.h"
 #include "twochannelboxes.h"
 
@@ -282,6 +283,27 @@ TEST_F(DeviceEditorTest, EveryPageNamesEachOfItsWidgetsOnce)
                                             << page->objectName().toStdString() << ": "
                                             << repeated.join(QStringLiteral(", ")).toStdString();
         }
+    }
+}
+
+// Scrolling the panel's pages with the wheel passes over their boxes: none of them may take a step from it.
+TEST_F(DeviceEditorTest, AWheelOverBoxesWithoutFocusChangesNoneOnAnyPage)
+{
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+    Tebil::DeviceObject *amp2 = addAmplifier2(0);
+    Tebil::SpeakerGroupObject *group = devices->selectionGroup();
+    ASSERT_TRUE(line && beam && amp2 && group);
+    group->addMember(line);
+    DeviceEditor &e = makeEditor();
+    e.resize(402, 800);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    for (Tebil::DeviceObject *object : std::initializer_list<Tebil::DeviceObject *>{line, beam, amp2, group}) {
+        SCOPED_TRACE(object->name().toStdString());
+        e.selectObject(object);
+        ASSERT_EQ(e.currentObject(), object);
+        EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(e.toolBox()), QStringList());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "beamproject.h"
 #include "typeinto.h"
+#include "unfocusedwheel.h"
 #include "logcapture.h"
 
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolBox>
+#include <QTest>
 #include <QToolButton>
 
 using Zuv::Dad::DspPresetEditor;
@@ -265,6 +267,22 @@ TEST_F(DspPresetEditorTest, AmplifierInputPageRows)
         add->click();
     EXPECT_FALSE(add->isEnabled());
     EXPECT_FALSE(model->canAppendItem());
+}
+
+TEST_F(DspPresetEditorTest, AWheelOverAChannelsBoxesWithoutFocusChangesNone)
+{
+    initEditor();
+    Tebil::DeviceObject *amp = addAmplifier2(5);
+    editor.setDeviceObject(amp);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_GT(editor.toolBox()->count(), 0);
+    ASSERT_FALSE(editor.delay192Editors().isEmpty());
+    // The delay's unit is among them: a wheel passing over it took it from "ms" to another unit.
+    QComboBox *unit = editor.delay192Editors().first()->unitBox();
+    const QString unitBefore = unit->currentText();
+    EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(&editor), QStringList());
+    EXPECT_EQ(unit->currentText(), unitBefore);
 }
 
 TEST_F(DspPresetEditorTest, SpeakerDspPageTitleAndFir)

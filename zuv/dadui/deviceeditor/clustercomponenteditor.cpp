@@ -49,8 +49,8 @@ struct ClusterComponentEditor::ComponentRow
 
 ClusterComponentEditor::ComponentRow::ComponentRow(ClusterComponentEditor *editor,
                                                    Tebil::RiggableDeviceObject::ComponentProxyPtr componentProxy)
-    : gainBox(new QDoubleSpinBox)
-    , filterSettingBox(new QComboBox)
+    : gainBox(new Tebik::CautiousDoubleSpinBox)
+    , filterSettingBox(new Tebik::CautiousComboBox)
     , typeField(new QLineEdit)
     , proxy(std::move(componentProxy))
     , rowWidget(new QWidget(editor))

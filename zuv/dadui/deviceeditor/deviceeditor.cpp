@@ -322,7 +322,7 @@ QWidget *DeviceEditor::buildDspPage()
     grid->addWidget(sync, 0, 0);
     grid->addWidget(makePane(DeviceEditorPane::LocalPresetBox, mDspWidget), 2, 0);
 
-    mFiltersetSelector = new QComboBox(mDspWidget);
+    mFiltersetSelector = new Tebik::CautiousComboBox(mDspWidget);
     mFiltersetSelector->setObjectName(QStringLiteral("filtersetSelector"));
     grid->addWidget(mFiltersetSelector, 3, 0);
 
@@ -352,7 +352,7 @@ QWidget *DeviceEditor::buildDspPage()
     mDspGainBox = deviceEditorSpinBox("dspGainBox", -80, 20, 1, 0.1, QStringLiteral(" dB"), mAmpWidget);
     mBasePresetSelector = new Tebik::CautiousComboBox(mAmpWidget);
     mBasePresetSelector->setObjectName(QStringLiteral("basePresetSelector"));
-    mDspInputSelector = new QComboBox(mAmpWidget);
+    mDspInputSelector = new Tebik::CautiousComboBox(mAmpWidget);
     mDspInputSelector->setObjectName(QStringLiteral("dspInputSelector"));
     for (QWidget *field : std::initializer_list<QWidget *>{mDspGainBox, mBasePresetSelector, mDspInputSelector}) {
         field->setMinimumWidth(200);
@@ -382,7 +382,7 @@ QWidget *DeviceEditor::buildDspPage()
     mConfigOutputButton = new QPushButton(tr("Outputs..."), mAmp2Widget);
     mConfigOutputButton->setObjectName(QStringLiteral("configOutputButton"));
     mConfigOutputButton->setToolTip(tr("Configure Outputs..."));
-    mSrSelector = new QComboBox(mAmp2Widget);
+    mSrSelector = new Tebik::CautiousComboBox(mAmp2Widget);
     mSrSelector->setObjectName(QStringLiteral("srSelector"));
     // Four controls share the editor's narrow column: the rate box takes what is left.
     mSrSelector->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -520,7 +520,7 @@ QWidget *DeviceEditor::buildSimulationPage()
     grid->addWidget(makePane(DeviceEditorPane::ElementMuting, page), 3, 0, 1, 2);
     grid->addWidget(deviceEditorHeading(tr("<h3>Subsystem</h3>"), page), 4, 0, 1, 2);
 
-    mSubsystemBox = new QComboBox(page);
+    mSubsystemBox = new Tebik::CautiousComboBox(page);
     mSubsystemBox->setObjectName(QStringLiteral("subsystemBox"));
     grid->addWidget(mSubsystemBox, 6, 0, 1, 2);
     mAutoEqButton = new QPushButton(tr("Auto EQ..."), page);

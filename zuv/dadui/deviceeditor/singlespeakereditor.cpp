@@ -3,6 +3,9 @@
 #include "tebil/dbui/widgetmodelconnector.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -23,10 +26,10 @@ SingleSpeakerEditor::SingleSpeakerEditor(QWidget *parent)
     : DeviceEditorPane(parent)
     , mSystemConnector(new WidgetModelConnector(this))
     , mComponentConnector(new WidgetModelConnector(this))
-    , mTiltBox(new QDoubleSpinBox(this))
-    , mWeightBox(new QDoubleSpinBox(this))
-    , mTypeBox(new QComboBox(this))
-    , mFilterBox(new QComboBox(this))
+    , mTiltBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mWeightBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mTypeBox(new Tebik::CautiousComboBox(this))
+    , mFilterBox(new Tebik::CautiousComboBox(this))
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

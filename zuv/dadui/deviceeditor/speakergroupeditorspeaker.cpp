@@ -65,7 +65,7 @@ QLabel *groupSpeakerLabel(const char *name, const QString &text, QWidget *parent
 QDoubleSpinBox *groupStereoBox(const char *name, double low, double high, double step, int decimals,
                                const QString &suffix, QWidget *parent)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new Tebik::CautiousDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(low, high);
     box->setSingleStep(step);

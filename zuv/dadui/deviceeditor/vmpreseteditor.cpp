@@ -14,6 +14,7 @@
 #include "tebik/widgets/eq/eqcopypastemanager.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/eq/styledeqtabledelegate.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
 
@@ -45,7 +46,7 @@ VirtualMatrixChannelEditor::VirtualMatrixChannelEditor(QWidget *parent)
     , mVoltageStack(new QStackedWidget(this))
     , mVoltageDisplay(new Tebik::VoltageEditor(this))
     , mNoVoltage(new QLineEdit(this))
-    , mDigitalSignalBox(new QDoubleSpinBox(this))
+    , mDigitalSignalBox(new Tebik::CautiousDoubleSpinBox(this))
     , mTable(new Tebik::FixedRelativeColumnSizeTableView(this))
     , mAddEqButton(new QPushButton(tr("Add EQ"), this))
     , mModel(new Tebik::DynamicEqTableModel(this))

@@ -1,0 +1,51 @@
+#pragma once
+// A wheel turned over the boxes of a form that the user has not clicked into,
+// as while scrolling the form past them.
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QStringList>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace ZuvTest {
+
+/*!
+ * One notch of the wheel, downwards, over every enabled combo and spin box
+ * under \a root that has no focus, shown or on a folded page alike; returns
+ * those that changed, each by its object name (or class) with what it read
+ * before and after.
+ */
+inline QStringList boxesTheWheelChangedUnfocused(QWidget *root)
+{
+    QStringList changed;
+    const auto reading = [](QWidget *box) {
+        if (auto *combo = qobject_cast<QComboBox *>(box))
+            return combo->currentText() + QLatin1Char('#') + QString::number(combo->currentIndex());
+        return static_cast<QAbstractSpinBox *>(box)->text();
+    };
+    QList<QWidget *> boxes;
+    for (QComboBox *combo : root->findChildren<QComboBox *>())
+        boxes << combo;
+    for (QAbstractSpinBox *spin : root->findChildren<QAbstractSpinBox *>())
+        boxes << spin;
+    for (QWidget *box : qAsConst(boxes)) {
+        if (!box->isEnabled() || box->hasFocus())
+            continue;
+        const QString before = reading(box);
+        const QPoint local = box->rect().center();
+        QWheelEvent event(local, box->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+        const QString after = reading(box);
+        if (after != before) {
+            const QString name = box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className())
+                                                             : box->objectName();
+            changed << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(name, before, after);
+        }
+    }
+    return changed;
+}
+
+} // namespace ZuvTest
