@@ -307,6 +307,8 @@ void DadSyncWidget::updateState()
 
     const Tebil::Dad::SyncState state = syncState();
     QString toolTip;
+    // Why the Sync button is greyed in this state; empty where it can be pressed.
+    QString syncRefusal;
     bool rowTwo = true;
     bool actions = false;
     switch (state) {
@@ -314,12 +316,14 @@ void DadSyncWidget::updateState()
         mLed->setBrush(background);
         showStateLabel(tr("Not Identified"));
         toolTip = tr("Object is not associated to a physical device");
+        syncRefusal = tr("this object is not identified with a physical device");
         rowTwo = false;
         break;
     case Tebil::Dad::Offline:
         mLed->setBrush(outOfSync);
         showStateLabel(tr("Offline"));
         toolTip = tr("Physical device associated with this object is unreachable");
+        syncRefusal = tr("the physical device is unreachable");
         mSyncButton->setEnabled(false);
         rowTwo = false;
         break;
@@ -327,12 +331,14 @@ void DadSyncWidget::updateState()
         mLed->fade(background, outOfSync, SyncWidgetFadeMs);
         showStateLabel(tr("Inconsistent"));
         toolTip = tr("Object state is inconsistent\nwith the physical device found\nand cannot be synchronised");
+        syncRefusal = tr("the state of this object is inconsistent with the physical device found");
         mSyncButton->setEnabled(false);
         break;
     case Tebil::Dad::Communicating:
         mLed->setBrush(syncing);
         showStateProgress(tr("Communicating..."));
         toolTip = tr("Communicating with device...");
+        syncRefusal = tr("wait until the communication with the device ends");
         mSyncButton->setEnabled(false);
         break;
     case Tebil::Dad::ReadyToSync:
@@ -346,12 +352,14 @@ void DadSyncWidget::updateState()
         mLed->setBrush(syncing);
         showStateProgress(tr("Syncing..."));
         toolTip = tr("Syncing state with physical device...");
+        syncRefusal = tr("a synchronisation is under way");
         mSyncButton->setEnabled(false);
         break;
     case Tebil::Dad::InSync:
         mLed->setBrush(inSync);
         showStateLabel(tr("In Sync"));
         toolTip = tr("In sync with state of physical device");
+        syncRefusal = tr("this object is in sync with the physical device");
         mSyncButton->setEnabled(false);
         actions = true;
         break;
@@ -365,6 +373,10 @@ void DadSyncWidget::updateState()
     }
     mLed->setToolTip(toolTip);
     mStateDisplay->setToolTip(toolTip);
+    mSyncButton->setToolTip(syncRefusal.isEmpty()
+                                ? tr("Bring this object and its physical device in sync: choose whether the device "
+                                     "takes the settings of the project or the project takes the device's")
+                                : tr("Sync: %1").arg(syncRefusal));
     mPresetSelectorStack->setVisible(rowTwo);
     mMenuButton->setVisible(rowTwo);
     mNewPresetButton->setVisible(rowTwo);

@@ -167,11 +167,18 @@ TEST_F(WidgetAmp2, TheStateDecidesTheLedTheDisplayAndTheControls)
     ASSERT_NE(mapped, nullptr);
     ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
     QMap<Tebil::Dad::SyncState, QString> seen;
+    // What the Sync button says: what it does, or greyed why it cannot.
+    QMap<Tebil::Dad::SyncState, QString> syncTips;
+    const auto syncTip = [&] { return child<QPushButton>(*widget, "syncButton")->toolTip(); };
     seen.insert(Tebil::Dad::ReadyToSync, snapshot(*widget));
+    syncTips.insert(Tebil::Dad::ReadyToSync, syncTip());
     EXPECT_EQ(child<QWidget>(*widget, "stateDisplay")->toolTip(),
               QStringLiteral("Connection to the physical device is established.\nClick \"Sync\" to synchronise."));
     QObject::connect(mapped, &Tebil::AbstractMappedDevice::stateChanged, widget.get(),
-                     [&](Tebil::Dad::SyncState state) { seen.insert(state, snapshot(*widget)); });
+                     [&](Tebil::Dad::SyncState state) {
+                         seen.insert(state, snapshot(*widget));
+                         syncTips.insert(state, syncTip());
+                     });
 
     mapped->syncManager()->setItemState(Tebil::SyncCategory::Preset, Tebil::AbstractSyncManager::OutOfSync);
     ASSERT_TRUE(mapped->reconnect({}));
@@ -204,6 +211,19 @@ TEST_F(WidgetAmp2, TheStateDecidesTheLedTheDisplayAndTheControls)
     };
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         EXPECT_EQ(it.value().toStdString(), expected.value(it.key()).toStdString()) << it.key();
+    const QString does = QStringLiteral("Bring this object and its physical device in sync: choose whether the device "
+                                        "takes the settings of the project or the project takes the device's");
+    const QMap<Tebil::Dad::SyncState, QString> expectedTips{
+        {Tebil::Dad::Unmapped, QStringLiteral("Sync: this object is not identified with a physical device")},
+        {Tebil::Dad::Offline, QStringLiteral("Sync: the physical device is unreachable")},
+        {Tebil::Dad::Communicating, QStringLiteral("Sync: wait until the communication with the device ends")},
+        {Tebil::Dad::ReadyToSync, does},
+        {Tebil::Dad::Syncing, QStringLiteral("Sync: a synchronisation is under way")},
+        {Tebil::Dad::InSync, QStringLiteral("Sync: this object is in sync with the physical device")},
+        {Tebil::Dad::SyncLost, does},
+    };
+    for (auto it = syncTips.cbegin(); it != syncTips.cend(); ++it)
+        EXPECT_EQ(it.value(), expectedTips.value(it.key())) << it.key();
     for (Tebil::Dad::SyncState state : {Tebil::Dad::Unmapped, Tebil::Dad::Offline, Tebil::Dad::Communicating,
                                         Tebil::Dad::InSync, Tebil::Dad::SyncLost})
         EXPECT_TRUE(seen.contains(state)) << state;
@@ -224,6 +244,8 @@ TEST_F(WidgetAmp2, ADeviceOfAnotherModelIsInconsistentAndCannotBeSynced)
                                      + " | Inconsistent | no sync | row 2 | no actions | mappedPage");
     EXPECT_EQ(child<QWidget>(*widget, "connectionLED")->toolTip(),
               QStringLiteral("Object state is inconsistent\nwith the physical device found\nand cannot be synchronised"));
+    EXPECT_EQ(child<QPushButton>(*widget, "syncButton")->toolTip(),
+              QStringLiteral("Sync: the state of this object is inconsistent with the physical device found"));
 }
 
 TEST_F(WidgetAmp2, SyncOpensTheDialogOfTheKindReestablishingALostLinkFirst)
