@@ -276,6 +276,34 @@ TEST_F(DadMainWindowTest, TheFrontTabDecidesHighlightRiggingPlotAndExports)
     EXPECT_FALSE(w.exportXmlAction()->isEnabled());
 }
 
+TEST_F(DadMainWindowTest, AGreyedXglcExportSaysWhyForTheObjectShownOrNone)
+{
+    const int id = devices->addSpeakerSystem(QStringLiteral("sd.line"), QString(), QStringLiteral("Line"), 0);
+    auto *line = qobject_cast<Tebil::LoudspeakerSystemObject *>(devices->deviceObjectAt(devices->rowOfId(id)));
+    Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+    ASSERT_TRUE(line && beam);
+    DadMainWindow &w = makeWindow(true);
+    // The menu shows the reasons its entries give.
+    EXPECT_TRUE(menu("&File")->toolTipsVisible());
+    QAction *xglc = w.exportXglcAction();
+
+    w.showDeviceObject(line);
+    EXPECT_FALSE(xglc->isEnabled());
+    EXPECT_EQ(xglc->toolTip(),
+              QString::fromUtf8("\"Line\" is not a beam-steered speaker system: only those export to XGLC."));
+
+    // The world's beam-steered boxes describe no XGLC box.
+    w.showDeviceObject(beam);
+    ASSERT_FALSE(beam->isXglcExportable());
+    EXPECT_FALSE(xglc->isEnabled());
+    EXPECT_EQ(xglc->toolTip(), QString::fromUtf8("The setup of \"Beam\" names no XGLC box type and filter."));
+
+    w.editorTabs()->setCurrentIndex(0);
+    EXPECT_FALSE(xglc->isEnabled());
+    EXPECT_EQ(xglc->toolTip(),
+              QString::fromUtf8("Choose a beam-steered speaker system on the Device tab to export it."));
+}
+
 TEST_F(DadMainWindowTest, ListenerObjectsChosenInTheViewsOpenOnTheAudienceTab)
 {
     Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();

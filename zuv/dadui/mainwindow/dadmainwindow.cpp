@@ -18,6 +18,7 @@
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
@@ -425,6 +426,7 @@ void DadMainWindow::createMenus()
     // The File menu shows no icons: most of its entries have no picture that tells them apart (a save from a save
     // as, one export from the other), and a few pictures among bare entries read as forgotten ones.
     QMenu *file = menuBar()->addMenu(dadTr("&File"));
+    file->setToolTipsVisible(true);
     QAction *newProject = file->addAction(dadTr("New Project"));
     newProject->setShortcut(QKeySequence::New);
     connect(newProject, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::newProject);
@@ -524,7 +526,17 @@ void DadMainWindow::updateSelection()
     for (QAction *action : {mExportBinaryAction, mExportXmlAction})
         if (action)
             action->setEnabled(hasPreset);
-    mExportXglcAction->setEnabled(device && device->isXglcExportable());
+    // A greyed entry says why in its tool tip.
+    QString xglcRefusal;
+    if (!device)
+        xglcRefusal = dadTr("Choose a beam-steered speaker system on the Device tab to export it.");
+    else if (!qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(device))
+        xglcRefusal =
+            dadTr("\"%1\" is not a beam-steered speaker system: only those export to XGLC.").arg(device->name());
+    else if (!device->isXglcExportable())
+        xglcRefusal = dadTr("The setup of \"%1\" names no XGLC box type and filter.").arg(device->name());
+    mExportXglcAction->setEnabled(xglcRefusal.isEmpty());
+    mExportXglcAction->setToolTip(xglcRefusal);
 }
 
 void DadMainWindow::updateSpectrumEq()
