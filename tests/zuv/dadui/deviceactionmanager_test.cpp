@@ -17,10 +17,12 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/widgets/inputs/actionpushbutton.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -151,6 +153,31 @@ TEST_F(DeviceActionManagerTest, RegistersRiggableDevicesWhenTheyEnterTheScenario
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(gone.isNull());
     EXPECT_EQ(m.autoSplayAction(gone.data()), nullptr);
+}
+
+// The plan and side views show these entries as a system's menu: a picture shared by two jobs tells them apart no more.
+TEST_F(DeviceActionManagerTest, EachEntryOfASystemsMenuHasAPictureOfItsOwn)
+{
+    // The program's global test environment gives the style its icons.
+    ASSERT_TRUE(Tebik::GlobalStyleParams::instance()->iconProvider());
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    makeManager();
+    QList<QAction *> entries;
+    for (QAction *action : line->contextActions()) {
+        if (!action->isSeparator())
+            entries << action;
+    }
+    ASSERT_EQ(entries.size(), 5);
+    QList<QImage> pictures;
+    for (QAction *action : qAsConst(entries)) {
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        pictures << action->icon().pixmap(QSize(16, 16)).toImage();
+    }
+    for (int i = 0; i < entries.size(); ++i) {
+        for (int j = i + 1; j < entries.size(); ++j)
+            EXPECT_NE(pictures.at(i), pictures.at(j))
+                << entries.at(i)->text().toStdString() << " and " << entries.at(j)->text().toStdString();
+    }
 }
 
 TEST_F(DeviceActionManagerTest, ComponentActionsFollowTheCount)

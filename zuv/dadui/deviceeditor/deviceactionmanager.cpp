@@ -27,10 +27,10 @@ Q_LOGGING_CATEGORY(lcDeviceActions, "zuv.dad.deviceactions")
 
 const QString deviceActionsComponentCountKey = QStringLiteral("calc.n_components_wo_baseframe");
 
-//! The four icons every device's actions share, made on first use.
+//! The icons every device's actions share, made on first use.
 struct DeviceActionIcons
 {
-    QIcon add, remove, wand, backspace;
+    QIcon add, remove, wand, backspace, removeSystem;
 };
 
 const DeviceActionIcons &deviceActionIcons()
@@ -42,6 +42,8 @@ const DeviceActionIcons &deviceActionIcons()
             made.remove = style->icon(QStringLiteral("circle-remove"), 1, QString());
             made.wand = style->icon(QStringLiteral("wand"), 1, QString());
             made.backspace = style->icon(QStringLiteral("backspace"), 1, QString());
+            // Removing the whole system is another job than taking a component off it, the minus beside the plus.
+            made.removeSystem = style->icon(QStringLiteral("ban"), 1, QString());
         }
         return made;
     }();
@@ -137,7 +139,7 @@ void DeviceActionManager::registerDevice(Tebil::RiggableDeviceObject *device)
     }
 
     if (system) {
-        auto *removeSystem = new QAction(icons.remove, tr("Remove Speaker System"), system);
+        auto *removeSystem = new QAction(icons.removeSystem, tr("Remove Speaker System"), system);
         connect(removeSystem, &QAction::triggered, this, [this, system]() { confirmRemoveSystem(system); });
         auto *separator = new QAction(system);
         separator->setSeparator(true);
