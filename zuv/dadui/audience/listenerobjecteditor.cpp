@@ -457,7 +457,11 @@ void ListenerObjectEditor::updateUi()
 
 void ListenerObjectEditor::updateExportAction()
 {
-    mExportAction->setEnabled(mObjects->hasListenerAreas());
+    // Greyed, the entry says why in the menu's tool tip.
+    const bool areas = mObjects->hasListenerAreas();
+    mExportAction->setEnabled(areas);
+    mExportAction->setToolTip(areas ? QString()
+                                    : tr("The project has no audience area to export the distribution over."));
 }
 
 void ListenerObjectEditor::removeCurrent()

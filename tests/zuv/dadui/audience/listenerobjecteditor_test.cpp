@@ -450,16 +450,23 @@ TEST_F(ListenerEditorTest, TheExportActionFollowsWhetherTheScenarioHasAudienceAr
 {
     auto editor = makeEditor();
     QAction *exportAction = editor->exportAction();
+    // Greyed, the entry says why in its tool tip; usable, it reads as its text.
+    const QString why = QStringLiteral("The project has no audience area to export the distribution over.");
+    const QString usable = QStringLiteral("Export Distribution over Audience Area");
     EXPECT_FALSE(exportAction->isEnabled());
+    EXPECT_EQ(exportAction->toolTip(), why);
     added(Tebil::ListenerObject::Position);
     EXPECT_FALSE(exportAction->isEnabled());
+    EXPECT_EQ(exportAction->toolTip(), why);
     Tebil::ListenerObject *area = added(Tebil::ListenerObject::AnnularSectorArea);
     EXPECT_TRUE(exportAction->isEnabled());
+    EXPECT_EQ(exportAction->toolTip(), usable);
     model->loadAll();
     EXPECT_TRUE(exportAction->isEnabled());
     editor->selectObject(model->listenerObjectAt(model->rowOfId(area->id())));
     editor->header()->removeButton()->click();
     EXPECT_FALSE(exportAction->isEnabled());
+    EXPECT_EQ(exportAction->toolTip(), why);
 }
 
 TEST_F(ListenerEditorTest, ExportsOpenTheDialogForTheShownAreaOrWithoutPreselection)
