@@ -12,10 +12,12 @@
 namespace ZuvTest {
 
 /*!
- * One notch of the wheel, downwards, over every enabled combo and spin box
- * under \a root that has no focus, shown or on a folded page alike; returns
- * those that changed, each by its object name (or class) with what it read
- * before and after.
+ * One notch of the wheel down, then one up, over every enabled combo and
+ * spin box of \a root's window under \a root that has no focus, shown or on
+ * a folded page alike (a box at either end of its range still takes one of
+ * them); returns those that changed, each by its object name (or class) with
+ * what it read before and after. The boxes of dialogs \a root owns are
+ * theirs, not the form's.
  */
 inline QStringList boxesTheWheelChangedUnfocused(QWidget *root)
 {
@@ -31,18 +33,22 @@ inline QStringList boxesTheWheelChangedUnfocused(QWidget *root)
     for (QAbstractSpinBox *spin : root->findChildren<QAbstractSpinBox *>())
         boxes << spin;
     for (QWidget *box : qAsConst(boxes)) {
-        if (!box->isEnabled() || box->hasFocus())
+        if (!box->isEnabled() || box->hasFocus() || box->window() != root->window())
             continue;
-        const QString before = reading(box);
-        const QPoint local = box->rect().center();
-        QWheelEvent event(local, box->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(box, &event);
-        const QString after = reading(box);
-        if (after != before) {
-            const QString name = box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className())
-                                                             : box->objectName();
-            changed << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(name, before, after);
+        for (const int notch : {-120, 120}) {
+            const QString before = reading(box);
+            const QPoint local = box->rect().center();
+            QWheelEvent event(local, box->mapToGlobal(local), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &event);
+            const QString after = reading(box);
+            if (after != before) {
+                const QString name = box->objectName().isEmpty()
+                                         ? QString::fromLatin1(box->metaObject()->className())
+                                         : box->objectName();
+                changed << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(name, before, after);
+                break;
+            }
         }
     }
     return changed;

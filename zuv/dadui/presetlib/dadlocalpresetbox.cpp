@@ -12,6 +12,7 @@
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/widgetteardown.h"
@@ -129,7 +130,8 @@ void DadLocalPresetBox::buildForm()
     mFilterButton->setCheckable(true);
     mFilterButton->setToolTip(tr("Filter by Mounting"));
     mFilterButton->setProperty("blockPos", QStringLiteral("left"));
-    mSelector = new QComboBox(selectorPage);
+    // A wheel passing over it on the scrolled panel would load another preset.
+    mSelector = new Tebik::CautiousComboBox(selectorPage);
     mSelector->setObjectName(QStringLiteral("selector"));
     mSelector->setToolTip(tr("Select Local Preset..."));
     mSelector->setPlaceholderText(tr("<No Local Preset reference>"));

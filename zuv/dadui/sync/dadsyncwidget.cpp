@@ -23,6 +23,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/htmllist.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/overlays/popupexplicationicon.h"
 #include "tebik/widgets/prompt.h"
@@ -140,7 +141,8 @@ void DadSyncWidget::buildForm()
 
     mPresetSelectorStack = new QStackedWidget(this);
     mPresetSelectorStack->setObjectName(QStringLiteral("presetSelectorStack"));
-    mPresetSelector = new QComboBox;
+    // A wheel passing over it on the scrolled panel would recall a preset on the device.
+    mPresetSelector = new Tebik::CautiousComboBox;
     mPresetSelector->setObjectName(QStringLiteral("presetSelector"));
     mInconsistentListLabel = new QLabel(tr("<a href=\"#\">Repair</a> preset lib"));
     mInconsistentListLabel->setObjectName(QStringLiteral("inconsistentListLabel"));

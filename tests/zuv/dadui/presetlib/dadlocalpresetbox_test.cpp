@@ -4,6 +4,7 @@
 // deleting a preset with its fallbacks.
 #include "../sync/speakerworld.h"
 #include "typeinto.h"
+#include "unfocusedwheel.h"
 #include "../sync/syncwidgetsupport.h"
 
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -152,6 +154,22 @@ TEST_F(LocalBox, ANewPresetBecomesTheReferenceAndItsEntriesFollowTheModifiedStat
     EXPECT_TRUE(entry("Overwrite \"Alpha\" with UI state")->isEnabled());
     entry("Overwrite \"Alpha\" with UI state")->trigger();
     EXPECT_TRUE(waitUntil([&] { return selector->currentText() == QStringLiteral("Alpha"); }, 2000));
+}
+
+TEST_F(LocalBox, AWheelPassingOverTheSelectorLoadsNoOtherPreset)
+{
+    saveNew(QStringLiteral("Alpha"));
+    Tebil::PresetObject *alpha = presetNamed(QStringLiteral("Alpha"));
+    ASSERT_NE(alpha, nullptr);
+    saveNew(QStringLiteral("Other"));
+    local->loadPreset(local->rowOfPreset(alpha));
+    ASSERT_TRUE(waitUntil([&] { return selector->currentText() == QStringLiteral("Alpha"); }, 2000));
+    ASSERT_GT(selector->count(), 1);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(box.get()), QStringList());
+    EXPECT_EQ(system->dspPreset()->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString(),
+              QStringLiteral("Alpha"));
 }
 
 TEST_F(LocalBox, RenamingChangesThePresetAndTheLiveNameOnlyForANewAcceptableName)

@@ -3,6 +3,7 @@
 // a beam-steered speaker of the speaker world for its tools.
 #include "speakerworld.h"
 #include "typeinto.h"
+#include "unfocusedwheel.h"
 #include "syncwidgetsupport.h"
 #include "roundtrip.h"
 #include "syncworld.h"
@@ -26,7 +27,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -264,6 +267,27 @@ TEST_F(WidgetAmp2, SyncOpensTheDialogOfTheKindReestablishingALostLinkFirst)
     ASSERT_EQ(prompt.dialogs.size(), 2);
     EXPECT_EQ(openedIn.value(1), Tebil::Dad::Communicating) << "the link is fetched again first";
     EXPECT_TRUE(prompt.boxTitles.isEmpty()) << "nobody else holds the device";
+}
+
+TEST_F(WidgetAmp2, AWheelPassingOverThePresetSelectorRecallsNothing)
+{
+    ASSERT_TRUE(bound);
+    Tebil::MappedAmplifier2 *mapped = linked();
+    ASSERT_NE(mapped, nullptr);
+    Tebil::SyncCategoryHold listHold({Tebil::SyncCategory::PresetList}, mapped->syncManager());
+    auto *selector = child<QComboBox>(*widget, "presetSelector");
+    auto *save = child<QPushButton>(*widget, "newPresetButton");
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled() && selector->isEnabled(); }, 5000));
+    // A preset of the device's own to go to: the list starts empty.
+    save->click();
+    child<QLineEdit>(*widget, "presetAddingLineEdit")->setText(QStringLiteral("Fresh"));
+    QTest::keyClick(child<QLineEdit>(*widget, "presetAddingLineEdit"), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return selector->isEnabled() && selector->count() > 0; }, 5000));
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    QSignalSpy recalls(selector, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(widget.get()), QStringList());
+    EXPECT_EQ(recalls.count(), 0);
 }
 
 TEST_F(WidgetAmp2, PresetsAreRecalledAndTheDadStateIsSavedUnderANewName)
