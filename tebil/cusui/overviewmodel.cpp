@@ -34,7 +34,8 @@ OverviewModel::Entry::Entry(OverviewModel *model, AbstractCusCon *cusCon)
     QObject::connect(erase, &QAction::triggered, model, [this] { Q_EMIT mModel->eraseRequested(this); });
     mActions.emplace_back(erase);
 
-    auto *status = new QAction(themedIcon("list"), OverviewModel::tr("Show Detailed Status"), nullptr);
+    // The list is a line controller's preset list written out; a status is read as a pulse.
+    auto *status = new QAction(themedIcon("pulse"), OverviewModel::tr("Show Detailed Status"), nullptr);
     QObject::connect(status, &QAction::triggered, model,
                      [this] { Q_EMIT mModel->showDetailedStatusRequested(this); });
     mActions.emplace_back(status);
@@ -43,7 +44,8 @@ OverviewModel::Entry::Entry(OverviewModel *model, AbstractCusCon *cusCon)
     QObject::connect(clone, &QAction::triggered, model, [this] { Q_EMIT mModel->editRequested(this); });
     mActions.emplace_back(clone);
 
-    auto *save = new QAction(themedIcon("download"), OverviewModel::tr("Save to file..."), nullptr);
+    // Written to a file as a line controller's preset is exported: the down arrow is the firmware's update.
+    auto *save = new QAction(themedIcon("export"), OverviewModel::tr("Save to file..."), nullptr);
     QObject::connect(save, &QAction::triggered, model, [this] { Q_EMIT mModel->saveRequested(this); });
     mActions.emplace_back(save);
 }

@@ -23,7 +23,8 @@ struct ActionSpec
 
 // Index order; the texts of the upload, PIN and lock actions change with the device. Every entry of the device's
 // menu shows a picture of its own job, or the bare ones look forgotten beside the others: a PIN is not the lock of
-// the device's screen, and each upload shows what it brings. The Reset submenu's entries show none.
+// the device's screen, and each upload shows what it brings. The Reset submenu's entries show none. An install
+// shows a package, as the main window's installs do: the loudspeaker is the mute buttons' picture.
 constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {nullptr, nullptr, false},
     {nullptr, nullptr, false},
@@ -34,7 +35,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Switch to Firmware Update Mode"), "exchange", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Update Preset Library..."), "books", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Custom Preset Lib..."), "files-up", true},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Install %1 Speaker Presets..."), "volume-up", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Install %1 Speaker Presets..."), "package", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload %1..."), "device-tablet-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Designer Project"), "folder-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Force Resync"), "refresh", true},
@@ -56,7 +57,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Configure"), nullptr, true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Restore Device Consistency..."), "wand", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Set Device PIN..."), "pin", true},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Remove PIN Protection"), "backspace", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Remove PIN Protection"), "shield-off", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Lock Device Screen"), "lock", true},
 };
 

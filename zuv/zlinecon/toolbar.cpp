@@ -242,12 +242,15 @@ void Toolbar::buildActions()
     };
     mSaveToNew = action(tr("Save to New User Preset"), "circle-add");
     mRevert = action(tr("Revert to this Preset"), "arrow-back-up");
-    mOverwrite = action(tr("Overwrite this User Preset"), "device-tablet-up");
+    // A picture means one job across the application's menus: the device menu's uploads show the tablet, its
+    // vendor data is sent and its firmware comes down the arrow, and the array designer's resets show the erase
+    // key, which a preset's deletion must not share.
+    mOverwrite = action(tr("Overwrite this User Preset"), "save");
     // Not the add sign's circle with its bar taken away: in one column of small pictures the two read as one.
-    mDelete = action(tr("Delete this User Preset"), "backspace");
+    mDelete = action(tr("Delete this User Preset"), "trash");
     // Every entry of the menu has a picture, as the device table's entry it ends with has one.
-    mExportPreset = action(tr("Export Current Preset to File..."), "send");
-    mImportPreset = action(tr("Import Preset from File..."), "download");
+    mExportPreset = action(tr("Export Current Preset to File..."), "export");
+    mImportPreset = action(tr("Import Preset from File..."), "file-import");
     mExportList = action(tr("Export List to Textfile..."), "list");
 }
 

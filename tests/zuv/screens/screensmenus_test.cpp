@@ -12,6 +12,7 @@
 // show one picture for two jobs; each is photographed open.
 // Named to sort after screens_test.cpp: a suite runs where its first test
 // registers, and the Screens suite stays where that file puts it.
+#include "buttonicons.h"
 #include "demowindows.h"
 #include "menuicons.h"
 #include "screenshots.h"
@@ -21,6 +22,7 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/zlinecon/controllerwindow.h"
 
 #include "tebil/cusui/overviewmodel.h"
 
@@ -28,12 +30,16 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
@@ -74,7 +80,180 @@ QMenu *buttonMenu(QAbstractButton *button)
     return nullptr;
 }
 
+/*!
+ * A menu entry with a picture, wherever it is offered: its menu, its text, its job (its text, or the place a
+ * device's entry has in every device's menu, whose text changes with the device) and the picture as a menu
+ * paints it.
+ */
+struct PicturedEntry
+{
+    QString menu;
+    QString text;
+    QString job;
+    QImage picture;
+};
+
+//! The face the pictures are compared on.
+const QColor pictureFace(128, 128, 128);
+
+//! \a icon as a menu paints it, on the face, kept as an entry of \a menu where it is a picture.
+void addPictured(const QString &menu, const QString &text, const QIcon &icon, QList<PicturedEntry> &entries,
+                 const QString &job = QString())
+{
+    if (icon.isNull())
+        return;
+    const int edge = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    QImage picture(edge, edge, QImage::Format_RGB32);
+    picture.fill(pictureFace);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, icon.pixmap(QSize(edge, edge), QIcon::Normal, QIcon::Off));
+    painter.end();
+    entries.append({menu, text, job.isEmpty() ? text : job, picture});
+}
+
+/*!
+ * Every entry of \a actions with a picture, those of their submenus too, hidden ones as well: a device or a mode
+ * that shows them gives the picture the same meaning.
+ */
+void collectPictured(const QList<QAction *> &actions, const QString &menu, QList<PicturedEntry> &entries)
+{
+    for (const QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text().remove(QLatin1Char('&'));
+        addPictured(menu, text, action->icon(), entries);
+        if (action->menu())
+            collectPictured(action->menu()->actions(), menu + QStringLiteral(" > ") + text, entries);
+    }
+}
+
 } // namespace
+
+/*!
+ * A picture means one job across the main window's menus, the devices' and
+ * the custom controllers' row menus and the line controller's preset menu: a
+ * user who learnt it in one takes it for the same job in the next. Entries
+ * of one text are one job, and so is one entry of the devices' menus
+ * whatever it reads on a device; the groups below are one job under several
+ * names. Any other two entries that show the very same picture fail, and
+ * the pairs a tour took for one (down arrows, an erase key, a list) must not
+ * even look alike.
+ */
+TEST(Screens, MenuPicturesMeanOneJobAcrossTheMainWindowDeviceAndLineControllerMenus)
+{
+    using ScreenTest::mainWindow;
+    QList<PicturedEntry> entries;
+    for (QAction *action : mainWindow->menuBar()->actions())
+        if (action->menu())
+            collectPictured(action->menu()->actions(), QStringLiteral("Main ") + action->text().remove(QLatin1Char('&')),
+                            entries);
+    for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+        const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QString::fromLatin1(device));
+        ASSERT_TRUE(entry) << device;
+        for (int i = 0; i < Zuv::Man::ManagerDeviceEntry::ActionCount; ++i) {
+            QAction *action = entry->action(i);
+            if (!action || action->isSeparator())
+                continue;
+            const QString menu = QString::fromLatin1(device) + QStringLiteral(" Menu");
+            addPictured(menu, action->text().remove(QLatin1Char('&')), action->icon(), entries,
+                        QStringLiteral("device entry %1").arg(i));
+            if (action->menu())
+                collectPictured(action->menu()->actions(), menu + QStringLiteral(" > ") + action->text(), entries);
+        }
+    }
+    // The definition managers' installs do what the File menu's do.
+    int installButtons = 0;
+    for (QPushButton *button : mainWindow->findChildren<QPushButton *>(QStringLiteral("installButton"))) {
+        addPictured(QStringLiteral("Definition manager"), button->text(), button->icon(), entries);
+        ++installButtons;
+    }
+    EXPECT_EQ(installButtons, 2) << "the speaker and DSP definition managers' Install buttons";
+    Tebil::Cus::OverviewModel *controllers = mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() > 0; }, 10000))
+        << "no custom controller arrived";
+    for (int row = 0; row < controllers->rowCount(); ++row)
+        collectPictured(controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn)
+                            .data(Tebil::Cus::OverviewModel::ActionsRole)
+                            .value<QList<QAction *>>(),
+                        QStringLiteral("Custom controller Menu"), entries);
+    ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(controller);
+    auto *presetMenuButton = controller->findChild<QPushButton *>(QStringLiteral("presetMenuButton"));
+    ASSERT_TRUE(presetMenuButton && presetMenuButton->menu());
+    collectPictured(presetMenuButton->menu()->actions(), QStringLiteral("Line controller preset menu"), entries);
+    controller->hide();
+
+    const QList<QStringList> oneJob{
+        {QStringLiteral("Update Firmware..."), QStringLiteral("Update Firmware on Multiple Devices...")},
+        {QStringLiteral("Upload Custom Firmware..."), QStringLiteral("Upload Custom Firmware on Multiple Devices...")},
+        // Each brings something into the program or the device to stay.
+        {QStringLiteral("Install Speaker Definition..."), QStringLiteral("Install DSP Definition..."),
+         QStringLiteral("Install Speaker Definition ..."), QStringLiteral("Install Brenholt Speaker Presets...")},
+        {QStringLiteral("Manage Speaker Definitions..."), QStringLiteral("Manage DSP Definitions...")},
+        {QStringLiteral("Export Current Preset to File..."), QStringLiteral("Save to file...")},
+        {QStringLiteral("Force Resync"), QStringLiteral("Force Rescan for Custom Controllers")},
+        // Each recalls a stored preset, dropping what the live state changed since.
+        {QStringLiteral("Return to Encoder Setting"), QStringLiteral("Revert to this Preset")},
+        {QStringLiteral("Create Custom Controller..."), QStringLiteral("Save to New User Preset")},
+    };
+    const auto sameJob = [&oneJob](const PicturedEntry &a, const PicturedEntry &b) {
+        return a.job == b.job || a.text == b.text ||
+               std::any_of(oneJob.begin(), oneJob.end(), [&](const QStringList &group) {
+                   return group.contains(a.text) && group.contains(b.text);
+               });
+    };
+    QStringList problems;
+    std::set<std::pair<QString, QString>> named;
+    for (int i = 0; i < entries.size(); ++i)
+        for (int j = i + 1; j < entries.size(); ++j) {
+            const PicturedEntry &a = entries.at(i);
+            const PicturedEntry &b = entries.at(j);
+            if (a.picture != b.picture || sameJob(a, b) || !named.insert({a.text, b.text}).second)
+                continue;
+            problems << QStringLiteral("%1: \"%2\" and %3: \"%4\" show the same picture")
+                            .arg(a.menu, a.text, b.menu, b.text);
+        }
+
+    struct Apart
+    {
+        const char *a;
+        const char *b;
+    };
+    const Apart apart[] = {
+        {"Install Speaker Definition...", "Update Firmware..."},
+        {"Install Speaker Definition...", "Save to file..."},
+        {"Install Speaker Definition...", "Import Preset from File..."},
+        {"Update Firmware...", "Save to file..."},
+        {"Update Firmware...", "Import Preset from File..."},
+        {"Save to file...", "Import Preset from File..."},
+        {"Delete this User Preset", "Remove PIN Protection"},
+        {"Delete this User Preset", "Reset"},
+        {"Manage Speaker Definitions...", "Show Detailed Status"},
+        {"Manage Speaker Definitions...", "Export List to Textfile..."},
+        {"Show Detailed Status", "Export List to Textfile..."},
+        {"Send Vendor Data...", "Export Current Preset to File..."},
+        {"Upload DDD...", "Overwrite this User Preset"},
+    };
+    const auto find = [&entries](const char *text) -> const PicturedEntry * {
+        for (const PicturedEntry &entry : entries)
+            if (entry.text == QLatin1String(text))
+                return &entry;
+        return nullptr;
+    };
+    for (const Apart &pair : apart) {
+        const PicturedEntry *a = find(pair.a);
+        const PicturedEntry *b = find(pair.b);
+        if (!a || !b) {
+            ADD_FAILURE() << "no pictured entry \"" << (a ? pair.b : pair.a) << "\"";
+            continue;
+        }
+        if (ScreenTest::iconsLookAlike(a->picture, pictureFace, b->picture, pictureFace,
+                                       ScreenTest::menuIconsAlikeBelow))
+            problems << QStringLiteral("%1: \"%2\" and %3: \"%4\" show pictures that look alike")
+                            .arg(a->menu, a->text, b->menu, b->text);
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
 {

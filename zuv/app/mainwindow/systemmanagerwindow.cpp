@@ -585,11 +585,12 @@ void SystemManagerWindow::createMenus()
 
     mFileMenu = bar->addMenu(tr("&File"));
     // A definition installed is brought into the program, a custom controller created is one more: the Devices
-    // menu's Create shows the plus.
-    mInstallDsdAction = mFileMenu->addAction(menuIcon("arrow-bar-to-down"), tr("Install Speaker Definition..."));
-    mManageDsdAction = mFileMenu->addAction(menuIcon("list"), tr("Manage Speaker Definitions..."));
-    mInstallDddAction = mFileMenu->addAction(menuIcon("arrow-bar-to-down"), tr("Install DSP Definition..."));
-    mManageDddAction = mFileMenu->addAction(tr("Manage DSP Definitions..."));
+    // menu's Create shows the plus. An install shows the package a device's speaker presets come in too, not a
+    // down arrow, which the firmware's update shows.
+    mInstallDsdAction = mFileMenu->addAction(menuIcon("package"), tr("Install Speaker Definition..."));
+    mManageDsdAction = mFileMenu->addAction(menuIcon("tool"), tr("Manage Speaker Definitions..."));
+    mInstallDddAction = mFileMenu->addAction(menuIcon("package"), tr("Install DSP Definition..."));
+    mManageDddAction = mFileMenu->addAction(menuIcon("tool"), tr("Manage DSP Definitions..."));
     connect(mInstallDsdAction, &QAction::triggered, this, [this] {
         if (mDsdManagerWindow)
             Zuv::Dad::DsdManagerWindow::installDsd(mDsdManagerWindow, this);

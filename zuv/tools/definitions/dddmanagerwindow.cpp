@@ -46,7 +46,8 @@ DddManagerWindow::DddManagerWindow(Tebil::DspLibrary *library, Tebil::ScenarioDb
 
     fitDefinitionTable(this, mUi->dddTable, Tebil::DspLibrary::PresetsColumn);
 
-    mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("circle-add"), 0, QString()));
+    // The package the File menu's install shows: the plus is what creates something new.
+    mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("package"), 0, QString()));
     connect(mUi->installButton, &QPushButton::clicked, this, [this] { installDdd(this); });
     // Opened again and again from the File menu while the application lives: it comes back where it was left.
     Tebik::reopenWhereLeft(this);

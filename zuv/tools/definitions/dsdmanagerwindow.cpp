@@ -104,7 +104,8 @@ DsdManagerWindow::DsdManagerWindow(Tebil::SpeakerLibraryModel *library, Tebil::S
     , mModel(new Tebil::DsdFilesModel(library, scenarioDb ? scenarioDb->definitionUsage() : nullptr, this))
 {
     mUi->setupUi(this);
-    mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("circle-add"), 0, QString()));
+    // The package the File menu's install shows: the plus is what creates something new.
+    mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("package"), 0, QString()));
     mUi->dsdTable->setModel(mModel);
     auto *delegate = new Sui::DescriptionFileManagerDelegate(mUi->dsdTable);
     mUi->dsdTable->setItemDelegate(delegate);
