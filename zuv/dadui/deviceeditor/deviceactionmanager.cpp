@@ -42,8 +42,8 @@ const DeviceActionIcons &deviceActionIcons()
             made.remove = style->icon(QStringLiteral("circle-remove"), 1, QString());
             made.wand = style->icon(QStringLiteral("wand"), 1, QString());
             made.backspace = style->icon(QStringLiteral("backspace"), 1, QString());
-            // Removing the whole system is another job than taking a component off it, the minus beside the plus.
-            made.removeSystem = style->icon(QStringLiteral("ban"), 1, QString());
+            // Removing the whole system deletes it, another job than taking a component off it (the minus beside the plus).
+            made.removeSystem = style->icon(QStringLiteral("trash"), 1, QString());
         }
         return made;
     }();
