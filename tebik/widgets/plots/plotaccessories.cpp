@@ -234,13 +234,20 @@ void CanvasLegendText::follow()
     const QPalette &palette = canvas->palette();
     const QPen text(palette.color(QPalette::WindowText));
     const QBrush ground = opaqueGround(palette.color(canvas->backgroundRole()));
+    // A ground of the canvas's own colour with no edge reads as a gap in the curves: they seemed to break off
+    // at the legend rather than pass behind it.
+    const GlobalStyleParams *style = GlobalStyleParams::instance();
+    const QPen edge = style ? QPen(style->frameColour(), 1) : mLegend->borderPen();
     const bool newText = !mOwnPen && mLegend->textPen() != text;
     const bool newGround = mOwnGround.style() == Qt::NoBrush && mLegend->backgroundBrush() != ground;
+    const bool newEdge = mLegend->borderPen() != edge;
     if (newText)
         mLegend->setTextPen(text);
     if (newGround)
         mLegend->setBackgroundBrush(ground);
-    if (!newText && !newGround)
+    if (newEdge)
+        mLegend->setBorderPen(edge);
+    if (!newText && !newGround && !newEdge)
         return;
     // The canvas paints from its cache until it is told the cache is stale.
     if (auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas))

@@ -76,7 +76,8 @@ void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &co
  * the text colour of the canvas's palette, which the style sheets set, on an
  * opaque ground of the canvas's colour, above every item of the plot, and
  * follows the palette as it changes, until the plot gives the legend a pen or
- * a ground of its own. Qwt draws legends black, whatever canvas they lie on,
+ * a ground of its own; inside a thin edge in the style's frame colour, so that
+ * the curves behind it read as passing behind a box rather than breaking off. Qwt draws legends black, whatever canvas they lie on,
  * and with no ground: the curves, fills, grid lines and markers plotted
  * behind the entries then run through their texts and swatches.
  */

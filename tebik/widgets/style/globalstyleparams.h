@@ -64,6 +64,7 @@ class GlobalStyleParams : public QWidget
     Q_PROPERTY(int defaultCornerRadius READ defaultCornerRadius MEMBER mDefaultCornerRadius)
     Q_PROPERTY(QBrush mappingColourMap READ mappingColourMap MEMBER mMappingColourMap)
     Q_PROPERTY(QBrush blockItemBackgroundBrush READ blockItemBackgroundBrush MEMBER mBlockItemBackgroundBrush)
+    Q_PROPERTY(QColor frameColour READ frameColour MEMBER mFrameColour)
 
 public:
     //! The icon factory the application installs; the style object caches
@@ -143,6 +144,8 @@ public:
     int defaultCornerRadius() const { return mDefaultCornerRadius; }
     QBrush mappingColourMap() const { return mMappingColourMap; }
     QBrush blockItemBackgroundBrush() const { return mBlockItemBackgroundBrush; }
+    //! The edge the style sheet draws around framed widgets, for frames painted in code.
+    QColor frameColour() const { return mFrameColour; }
 
     ~GlobalStyleParams() override;
 
@@ -187,6 +190,7 @@ private:
     int mDefaultCornerRadius = 0;
     QBrush mMappingColourMap{Qt::white};
     QBrush mBlockItemBackgroundBrush{Qt::black};
+    QColor mFrameColour{80, 80, 80};
 
     std::unique_ptr<IconProvider> mIconProvider;
     QIcon mMuteIcon;

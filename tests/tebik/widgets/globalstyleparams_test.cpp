@@ -72,7 +72,7 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
     EXPECT_EQ(params->parent(), nullptr);
 
     const QMetaObject *meta = params->metaObject();
-    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 38);
+    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 39);
     struct Check
     {
         int index;
@@ -80,7 +80,8 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
     };
     for (const Check &c : {Check{0, "linkIndicatorInSync"}, Check{12, "meterLevelColourSection"},
                            Check{23, "eqTableIconSize"}, Check{29, "tableRadioCheckedBrush"},
-                           Check{36, "mappingColourMap"}, Check{37, "blockItemBackgroundBrush"}}) {
+                           Check{36, "mappingColourMap"}, Check{37, "blockItemBackgroundBrush"},
+                           Check{38, "frameColour"}}) {
         const QMetaProperty property = meta->property(meta->propertyOffset() + c.index);
         EXPECT_STREQ(property.name(), c.name);
         EXPECT_TRUE(property.isWritable());
@@ -94,6 +95,7 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
     EXPECT_EQ(params->colourCycleHueDistance(), 97.5);
     EXPECT_EQ(params->tableRadioHoveredBrush(), QBrush(Qt::gray));
     EXPECT_EQ(params->blockItemBackgroundBrush(), QBrush(Qt::black));
+    EXPECT_EQ(params->frameColour(), QColor(80, 80, 80));
 }
 
 TEST(GlobalStyleParams, ApplyStyleChangesOnlyTheNamedPropertiesAndKeepsIconCaches)

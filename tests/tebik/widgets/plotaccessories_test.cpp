@@ -289,18 +289,32 @@ LegendedPlot legendTextOnAPlainPlot()
     return {std::move(plot), legend};
 }
 
+//! The legends laid on a canvas: the kinds every plot's legend is made of.
+const struct
+{
+    const char *name;
+    LegendedPlot (*make)();
+} legendKinds[] = {
+    {"a hideable legend", hideableLegendOnACurvePlot},
+    {"a plot's own legend in the canvas's colours", legendTextOnAPlainPlot},
+};
+
+//! Shows the plot at 500 x 400 and gives the box of its legend on the canvas; none where it did not show.
+QRect shownLegendBox(const LegendedPlot &legended)
+{
+    QwtPlot &plot = *legended.plot;
+    plot.setFixedSize(500, 400);
+    plot.show();
+    if (!QTest::qWaitForWindowExposed(&plot))
+        return QRect();
+    plot.replot();
+    return legended.legend->geometry(plot.canvas()->contentsRect());
+}
+
 } // namespace
 
 TEST(CanvasLegends, NothingPlottedShowsInsideTheLegend)
 {
-    const struct
-    {
-        const char *name;
-        LegendedPlot (*make)();
-    } legends[] = {
-        {"a hideable legend", hideableLegendOnACurvePlot},
-        {"a plot's own legend in the canvas's colours", legendTextOnAPlainPlot},
-    };
     const struct
     {
         const char *name;
@@ -311,22 +325,54 @@ TEST(CanvasLegends, NothingPlottedShowsInsideTheLegend)
         {"grid lines through the entries", gridUnder},
         {"a marker raised over an entry", markerOver},
     };
-    for (const auto &kind : legends)
+    for (const auto &kind : legendKinds)
         for (const auto &c : plotted) {
             SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
             LegendedPlot legended = kind.make();
             QwtPlot &plot = *legended.plot;
-            plot.setFixedSize(500, 400);
-            plot.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
-            plot.replot();
-            const QRect box = legended.legend->geometry(plot.canvas()->contentsRect());
+            const QRect box = shownLegendBox(legended);
             ASSERT_FALSE(box.isEmpty());
             c.plot(plot, box.center());
             plot.replot();
             EXPECT_FALSE(canvasShows(plot.canvas(), box, kPlotted))
                 << "what is plotted shows in the legend " << box.width() << "x" << box.height();
         }
+}
+
+/*!
+ * Every legend laid on a canvas stands in an edge of the style's frame
+ * colour around its box: on a ground of the canvas's own colour, without it,
+ * the curves seemed to break off at the legend's border.
+ */
+TEST(CanvasLegends, TheLegendsBoxHasAnEdgeInTheStylesFrameColour)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    const QVariant before = style->property("frameColour");
+    // A colour neither the canvas's ground nor the legend's text has.
+    const QColor frame(200, 100, 0);
+    style->setProperty("frameColour", frame);
+    for (const auto &kind : legendKinds) {
+        SCOPED_TRACE(kind.name);
+        LegendedPlot legended = kind.make();
+        QwtPlot &plot = *legended.plot;
+        plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: white; background: rgb(38, 38, 38); }"));
+        const QRect box = shownLegendBox(legended);
+        ASSERT_FALSE(box.isEmpty());
+        const struct
+        {
+            const char *side;
+            QRect strip;
+        } sides[] = {
+            {"left", QRect(box.left(), box.top() + 2, 1, box.height() - 4)},
+            {"top", QRect(box.left() + 2, box.top(), box.width() - 4, 1)},
+        };
+        for (const auto &side : sides)
+            EXPECT_TRUE(canvasShows(plot.canvas(), side.strip, frame))
+                << "no edge at the " << side.side << " of the legend " << box.width() << "x" << box.height();
+        const QRect inside = box.adjusted(3, 3, -3, -3);
+        EXPECT_FALSE(canvasShows(plot.canvas(), inside, frame)) << "the edge is drawn inside the box";
+    }
+    style->setProperty("frameColour", before);
 }
 
 TEST_F(HideableLegendTest, TheGroundIsTheCanvasOwnOpaqueUntilThePlotGivesOneOfItsOwnDrawnOpaque)
