@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -367,6 +368,43 @@ TEST(ToolWindows, AWindowMaximisedAndBroughtBackStandsWhereItStood)
             << "moved once brought back";
     }
     controller->activate(QAction::Trigger);
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The array designer, closed where the user left it, opens again there, as
+ * large as it was, and the next run of the application takes that place and
+ * size too: it came back at its first place and size each time.
+ */
+TEST(ToolWindows, TheArrayDesignerOpensAgainWhereItWasLeftAndSoAfterARestart)
+{
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dad));
+    const QRect opened = frameOnceFramed(dad);
+    const QRect available = dad->screen()->availableGeometry();
+    // Moved as far as the screen lets it go from where it opened, a window as wide as the screen up or down only.
+    const QPoint room(available.right() - opened.right(), available.bottom() - opened.bottom());
+    const QPoint by(room.x() > 0 ? room.x() / 2 : opened.left() - available.left(),
+                    room.y() > 0 ? room.y() / 2 : opened.top() - available.top());
+    const QPoint movedTo = dad->pos() + QPoint(room.x() > 0 ? by.x() : -by.x(), room.y() > 0 ? by.y() : -by.y());
+    dad->move(movedTo);
+    const QRect left = settledFrame(dad, QRect(movedTo, opened.size()));
+    closeWindow(dad);
+    ASSERT_TRUE(ZuvTest::waitUntil([dad] { return !dad->isVisible(); }, 5000));
+
+    // What the next run of the application opens it at.
+    QMainWindow nextRun;
+    const QByteArray saved = QSettings().value(QStringLiteral("arrayDesignerWindowGeometry")).toByteArray();
+    ASSERT_TRUE(nextRun.restoreGeometry(saved)) << "its place was not kept for the next run";
+    EXPECT_EQ(geometryText(nextRun.geometry()).toStdString(), geometryText(dad->geometry()).toStdString());
+
+    QWidget *again = ScreenTest::windowOpenedBy([] { ScreenTest::mainWindow->openHmxSystem(); });
+    ASSERT_EQ(again, dad);
+    EXPECT_EQ(geometryText(settledFrame(again, left)).toStdString(), geometryText(left).toStdString())
+        << "it opened again elsewhere";
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

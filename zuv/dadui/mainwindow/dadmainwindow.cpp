@@ -327,8 +327,8 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     // An editor column wider than designed widens the window by as much, so the
     // plan view keeps the room its controls need.
     resize(dadPx(1024) + std::max(0, mEditorTabs->minimumWidth() - dadPx(352)), dadPx(768));
-    // Each run opens it afresh over the system manager, inside that screen.
-    Tebik::keepWindowOnScreen(this);
+    // It opens where the user left it, in this run and the next, and always on the screen.
+    Tebik::keepWindowOnScreen(this, QStringLiteral("arrayDesignerWindowGeometry"));
 
     connect(scenarioDb->speakerLibraryModel(), &QAbstractItemModel::modelReset, mRiggingPlot, &RiggingPlot::refresh);
 
