@@ -376,21 +376,18 @@ void makeWayOnCanvas(QwtPlotLegendItem *legend, QwtPlot *plot)
 
 } // namespace
 
-void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot)
+namespace {
+
+//! Masks \a widget, kept clear of the legends on \a plot's canvas, to its part outside the legends' boxes.
+void maskOutsideTheLegends(QWidget *widget, const QwtPlot *plot)
 {
-    widget->setProperty(keptClearProperty, true);
     const QWidget *canvas = plot->canvas();
     const QRect whole = widget->rect();
     const QPoint at = widget->mapTo(canvas, QPoint());
     QRegion clear(whole);
-    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend)) {
-        if (!item->isVisible())
-            continue;
-        auto *legend = static_cast<QwtPlotLegendItem *>(item);
-        if (legend->geometry(canvas->contentsRect()).intersects(QRect(at, whole.size())))
-            makeWayOnCanvas(legend, plot);
-        clear -= legend->geometry(canvas->contentsRect()).translated(-at);
-    }
+    for (const QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend))
+        if (item->isVisible())
+            clear -= static_cast<const QwtPlotLegendItem *>(item)->geometry(canvas->contentsRect()).translated(-at);
     // A widget wholly under a legend that found no free corner shows whole over it: hidden, it could not be grabbed.
     if (clear == QRegion(whole) || clear.isEmpty()) {
         if (!widget->mask().isEmpty())
@@ -399,6 +396,42 @@ void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot)
         widget->setMask(clear);
     }
     showOverWidgetsHidingIt(widget);
+}
+
+} // namespace
+
+void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot)
+{
+    widget->setProperty(keptClearProperty, true);
+    QWidget *canvas = plot->canvas();
+    const QRect area = canvas->contentsRect();
+    // The other widgets kept clear that show: a legend left over one of them, as every corner was taken, makes way
+    // once this one has left a corner free. Widgets placed one after the other (the bands of a fit, of a plot
+    // resized) take and leave corners in turn, and the legend stayed over the first for good.
+    QVector<QWidget *> kept;
+    for (QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != widget && !child->isHidden() && child->property(keptClearProperty).toBool())
+            kept << child;
+    const QRect box(widget->mapTo(canvas, QPoint()), widget->size());
+    bool moved = false;
+    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend)) {
+        if (!item->isVisible())
+            continue;
+        auto *legend = static_cast<QwtPlotLegendItem *>(item);
+        const QRect at = legend->geometry(area);
+        const bool covers = at.intersects(box) || std::any_of(kept.cbegin(), kept.cend(), [&at](const QWidget *k) {
+                                return at.intersects(k->geometry());
+                            });
+        if (!covers)
+            continue;
+        makeWayOnCanvas(legend, plot);
+        moved = moved || legend->geometry(area) != at;
+    }
+    maskOutsideTheLegends(widget, plot);
+    // Masked for the legend's old place, the others would stay cut where it no longer lies.
+    if (moved)
+        for (QWidget *other : qAsConst(kept))
+            maskOutsideTheLegends(other, plot);
 }
 
 void showKeptClearWidgetsOver(QWidget *control)

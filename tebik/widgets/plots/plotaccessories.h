@@ -122,7 +122,10 @@ private:
  * widget laid on the canvas takes (nor a control hidden for now, which shows
  * in its corner of its own accord). Where none is free, the legend moves to
  * a corner where it covers only such widgets kept clear of it, each whole,
- * if it can. The widget is masked to its part outside the legend's box, and
+ * if it can. A legend left over a widget kept clear of it for want of a free
+ * corner makes way once another widget kept clear leaves one free (widgets
+ * placed one after the other take and leave corners in turn). The widget is
+ * masked to its part outside the legend's box, and
  * shows whole where it lies wholly inside it or outside every legend. A
  * widget is drawn over whatever its canvas draws, the legends above every
  * item included. Widgets laid on the canvas above it (a control, a button)

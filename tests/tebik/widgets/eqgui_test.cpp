@@ -109,6 +109,18 @@ protected:
         return plot->canvas()->mapTo(plot.get(), p);
     }
     QWindow *window() const { return plot->windowHandle(); }
+    //! A legend of two entries, one above the other, in the canvas's bottom-left corner.
+    QwtPlotLegendItem *legendInTheBottomLeft()
+    {
+        for (const char *title : {"Model Curve", "Target Response"})
+            plot->addCurve(QPen(Qt::red), QString::fromLatin1(title));
+        auto *legend = new QwtPlotLegendItem;
+        legend->setMaxColumns(1);
+        legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        legend->attach(plot.get());
+        new CanvasLegendText(plot.get(), legend);
+        return legend;
+    }
     void hover(int marker)
     {
         QTest::mouseMove(window(), QPoint(2, 2));
@@ -163,13 +175,7 @@ TEST_F(EqGuiTest, DragStoresFrequencyAndGainAtTheRelease)
  */
 TEST_F(EqGuiTest, ALegendMakesWayForAMarkerDraggedOntoItAndOneItMustCoverStillShows)
 {
-    for (const char *title : {"Model Curve", "Target Response"})
-        plot->addCurve(QPen(Qt::red), QString::fromLatin1(title));
-    auto *legend = new QwtPlotLegendItem;
-    legend->setMaxColumns(1);
-    legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
-    legend->attach(plot.get());
-    new CanvasLegendText(plot.get(), legend);
+    QwtPlotLegendItem *legend = legendInTheBottomLeft();
     plot->replot();
     const QRect area = plot->canvas()->contentsRect();
     const QRect home = legend->geometry(area);
@@ -296,6 +302,79 @@ TEST_F(EqGuiTest, ALegendAMarkerIsLaidOntoGoesWhereItCoversNoMarkerOrOnlyWholeOn
         for (const EqMarker *m : plot->markers()) {
             if (!m->isVisible())
                 continue;
+            EXPECT_TRUE(m->mask().isEmpty()) << "marker " << m->index() + 1 << " is cut by the legend";
+        }
+    }
+}
+
+/*!
+ * A legend in the canvas's bottom-left corner, controls in the two right
+ * ones; the plot is made wide and low, and its markers move one after the
+ * other: band 0 into the legend's corner first, while band 2 still lies in
+ * the top-left one it leaves next. The legend, with no corner free as band 0
+ * came, goes to the one band 2 left free: it stayed over band 0, for good.
+ */
+TEST_F(EqGuiTest, ALegendLeftOverAMarkerForWantOfAFreeCornerGoesToOneOnceItIsFree)
+{
+    QwtPlotLegendItem *legend = legendInTheBottomLeft();
+    for (const int corner : {PlotControl::TopRight, PlotControl::BottomRight}) {
+        auto *control = new PlotControl(corner, plot->canvas());
+        control->resize(60, 40);
+        control->reposition();
+        control->show();
+    }
+    const auto area = [this] { return plot->canvas()->contentsRect(); };
+    const auto boxAt = [legend, &area](Qt::Alignment corner) {
+        const Qt::Alignment was = legend->alignment();
+        legend->setAlignment(corner);
+        const QRect box = legend->geometry(area());
+        legend->setAlignment(was);
+        return box;
+    };
+    const auto resizeTo = [this](const QSize &size) {
+        plot->setFixedSize(size);
+        QApplication::processEvents();
+        plot->replot();
+    };
+    const auto setBand = [this](int row, double frequency, double gain) {
+        ASSERT_TRUE(model.setData(model.index(row, 2), frequency, RawValueRole));
+        ASSERT_TRUE(model.setData(model.index(row, 3), gain, RawValueRole));
+    };
+    const auto markersMet = [&] {
+        QStringList met;
+        for (const EqMarker *m : plot->markers())
+            if (m->isVisible() && m->geometry().intersects(legend->geometry(area())))
+                met << QString::number(m->index() + 1);
+        return met.join(QLatin1Char(' ')).toStdString();
+    };
+    const QSize tall(300, 740);
+    const QSize wide(900, 290);
+
+    // Band 0 goes to the middle of the legend's corner of the wide plot.
+    resizeTo(wide);
+    const QPoint into = boxAt(Qt::AlignBottom | Qt::AlignLeft).center();
+    const double frequency0 = std::round(plot->invTransform(QwtPlot::xBottom, into.x()));
+    const double gain0 = plot->invTransform(QwtPlot::yLeft, into.y());
+    resizeTo(tall);
+    setBand(0, frequency0, gain0);
+    const QPoint topLeft = boxAt(Qt::AlignTop | Qt::AlignLeft).center();
+    setBand(2, std::round(plot->invTransform(QwtPlot::xBottom, topLeft.x())),
+            plot->invTransform(QwtPlot::yLeft, topLeft.y()));
+    plot->refresh();
+    plot->replot();
+    ASSERT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignLeft);
+    ASSERT_EQ(markersMet(), "");
+    ASSERT_TRUE(plot->markers().at(2)->geometry().intersects(boxAt(Qt::AlignTop | Qt::AlignLeft)));
+
+    plot->setFixedSize(wide);
+    QApplication::processEvents();
+    ASSERT_TRUE(boxAt(Qt::AlignBottom | Qt::AlignLeft).intersects(plot->markers().at(0)->geometry()));
+    ASSERT_FALSE(boxAt(Qt::AlignTop | Qt::AlignLeft).intersects(plot->markers().at(2)->geometry()))
+        << "band 2 still takes the top-left corner";
+    EXPECT_EQ(markersMet(), "") << "the legend lies over markers";
+    EXPECT_EQ(legend->alignment(), Qt::AlignTop | Qt::AlignLeft);
+    for (const EqMarker *m : plot->markers()) {
+        if (m->isVisible()) {
             EXPECT_TRUE(m->mask().isEmpty()) << "marker " << m->index() + 1 << " is cut by the legend";
         }
     }
