@@ -531,15 +531,17 @@ Tebik::AbstractRequest *SyncManagerAmp2::storeUserPreset(QString name)
     return request;
 }
 
-void SyncManagerAmp2::saveActivePreset()
+Tebik::AbstractRequest *SyncManagerAmp2::saveActivePreset()
 {
     const std::optional<Tebik::PresetInfoList::Index> index = mSyncer ? mSyncer->activeIndex() : std::nullopt;
     if (!index) {
         qDebug().noquote() << mDeviceRef->identityString() << ": no active preset known to save over";
-        return;
+        return nullptr;
     }
     startPresetSync();
-    armSubmitRecall(mSyncer->submitPreset(mPreset, *index, false));
+    Tebik::AbstractRequest *request = mSyncer->submitPreset(mPreset, *index, false);
+    armSubmitRecall(request);
+    return request;
 }
 
 void SyncManagerAmp2::armSubmitRecall(Tebik::AbstractRequest *request)

@@ -82,8 +82,8 @@ public:
 
     //! The manager's preset into the live slot; flags 0 make the device report a new active preset.
     Tebik::AbstractRequest *presetSubmit(quint8 flags);
-    //! Writes the preset back over the stored preset it came from; nothing without a known one.
-    void saveActivePreset();
+    //! Writes the preset back over the stored preset it came from; nothing (null) without a known one.
+    Tebik::AbstractRequest *saveActivePreset();
 
     Tebik::DPreset *preset() const { return mPreset; }
     LiveSyncer *liveSyncer() const { return mLiveSyncer; }

@@ -139,7 +139,7 @@ Toolbar::Toolbar(Tebik::DPreset *livePreset, Tebil::SyncManagerAmp2 *syncManager
     connect(mDeviceNameEdit, &Tebik::LineEdit::editingCancelled, this, &Toolbar::resetDeviceName);
     connect(mDelete, &QAction::triggered, this, &Toolbar::deleteUserPreset);
     connect(mRevert, &QAction::triggered, this, &Toolbar::revertPreset);
-    connect(mOverwrite, &QAction::triggered, mSyncManager, &Tebil::SyncManagerAmp2::saveActivePreset);
+    connect(mOverwrite, &QAction::triggered, this, &Toolbar::overwriteUserPreset);
     connect(mExportPreset, &QAction::triggered, this, &Toolbar::exportPreset);
     connect(mImportPreset, &QAction::triggered, this, &Toolbar::importPreset);
     connect(mExportList, &QAction::triggered, this, &Toolbar::exportPresetList);
@@ -407,6 +407,23 @@ void Toolbar::finishSaveToNew()
             this, tr("Error Saving Preset"),
             tr("The device \"%1\" has no free slot for another user preset.").arg(mSyncManager->device()->name()));
     }
+}
+
+void Toolbar::overwriteUserPreset()
+{
+    const Tebik::PresetListSyncer *syncer = mSyncManager->device()->presetListSyncer();
+    const std::optional<Tebik::PresetInfoList::Index> index = syncer ? syncer->activeIndex() : std::nullopt;
+    const QString name = index ? syncer->presetInfoList().name(*index) : QString();
+    Tebik::AbstractRequest *request = mSyncManager->saveActivePreset();
+    if (!request)
+        return;
+    // Only the "*" went from the preset's name otherwise: nothing said the device took it.
+    connect(request, &Tebik::AbstractRequest::finished, this, [this, name] {
+        Tebik::showStatusMessage(this, tr("The user preset \"%1\" is overwritten.").arg(name));
+    });
+    connect(request, &Tebik::AbstractRequest::failed, this, [this, name] {
+        Tebik::showStatusMessage(this, tr("The user preset \"%1\" could not be overwritten.").arg(name));
+    });
 }
 
 void Toolbar::cancelSaveToNew()

@@ -60,6 +60,8 @@ public Q_SLOTS:
     void beginSaveToNew();
     void finishSaveToNew();
     void cancelSaveToNew();
+    //! Writes the live preset over the active user preset and says in the status line how that went.
+    void overwriteUserPreset();
     void submitDeviceName();
     void resetDeviceName();
     void exportPreset();

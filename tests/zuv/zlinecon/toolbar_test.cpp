@@ -30,7 +30,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
+#include <QMainWindow>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -349,6 +352,26 @@ TEST_F(ToolbarTest, EachGreyedPresetEntrySaysWhyUntilItCanBeUsed)
     EXPECT_EQ(QToolTip::text().toStdString(), inSync);
     QToolTip::hideText();
     menu->hide();
+}
+
+TEST_F(ToolbarTest, OverwritingTheActiveUserPresetSaysSoInTheStatusLine)
+{
+    QMainWindow window;
+    window.setCentralWidget(toolbar.get());
+    // The fixture deletes the toolbar itself.
+    const auto release = qScopeGuard([&] { toolbar->setParent(nullptr); });
+    window.show();
+    saveAsNew(QStringLiteral("Mine"));
+    modifyLivePreset();
+    ASSERT_TRUE(waitUntil([&] { return enabled() == "SRODEI"; }, 5000)) << enabled().toStdString();
+    ASSERT_EQ(selector()->currentText(), "Mine*");
+
+    toolbar->overwriteAction()->trigger();
+    const QString said = QStringLiteral("The user preset \"Mine\" is overwritten.");
+    EXPECT_TRUE(waitUntil([&] { return window.statusBar()->currentMessage() == said; }, 8000))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !syncer->activeDirty() && selector()->currentText() == "Mine"; }, 8000))
+        << selector()->currentText().toStdString();
 }
 
 TEST_F(ToolbarTest, ADiscardQuestionGuardsAModifiedPresetAndRevertAndDeleteAskNothing)
