@@ -424,10 +424,10 @@ TEST_F(DeviceDialogs, ARefusedDeviceNameSaysWhyOnTheFieldAndInTheMessageLine)
     EXPECT_EQ(message->text(), QStringLiteral("A name has at most 31 characters."));
 }
 
-TEST_F(DeviceDialogs, ALongDeviceNameShowsFromItsStart)
+TEST_F(DeviceDialogs, ALongDeviceNameShowsWholeAndFromItsStart)
 {
     makeDevice(176);
-    // As many characters as a device keeps, wider than the field.
+    // As many characters as a device keeps.
     const QByteArray name = "DEMO Amp Left Main Hang Two-Way";
     ASSERT_EQ(name.size(), 31);
     for (Tebik::DeviceData::Block &block : device->data)
@@ -438,15 +438,17 @@ TEST_F(DeviceDialogs, ALongDeviceNameShowsFromItsStart)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"));
     ASSERT_EQ(field->text(), QString::fromLatin1(name));
-    ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << "the name fits its field";
+    // QLineEdit keeps two pixels on either side of its text.
+    const int room = field->contentsRect().marginsRemoved(field->textMargins()).width() - 4;
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), room) << "the name is cut off";
     EXPECT_TRUE(ZuvTest::showsItsStart(field)) << "opened scrolled to the name's end";
-    // Typed on to its end and left by Tab, the field shows the name's first letters again.
+    // Typed over with a name wider than the field and left by Tab, the field shows the name's first letters again.
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     field->setFocus();
-    field->end(false);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClick(field, Qt::Key_Y);
+    field->selectAll();
+    QTest::keyClicks(field, QString(name.size(), QLatin1Char('W')));
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), room) << "the typed name fits its field";
     ASSERT_FALSE(ZuvTest::showsItsStart(field)) << "the field shows the whole name: no case";
     QTest::keyClick(field, Qt::Key_Tab);
     ASSERT_FALSE(field->hasFocus());

@@ -101,6 +101,8 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
         mDevice->presetListSyncer() ? mDevice->presetListSyncer()->presetLibVersion() : std::nullopt;
 
     mDeviceNameEdit->setText(mDevice->name());
+    // The form's width followed the usual field width and cut a name of all the characters a device keeps.
+    mDeviceNameEdit->setMinimumWidth(Tebik::lineEditWidthShowing(mDeviceNameEdit, mDevice->name()));
     // A name wider than its field shows from its first letter, as it is read, not scrolled to its end; and again
     // once the user has typed in it and left.
     mDeviceNameEdit->setCursorPosition(0);
