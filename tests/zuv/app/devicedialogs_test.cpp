@@ -511,6 +511,47 @@ TEST_F(DeviceDialogs, AddressesThatMeanNothingAreRefusedBeforeAnySuggestion)
     EXPECT_EQ(gateway->text(), QStringLiteral("10.0.0.9")) << "no suggestion from a mask that is not one";
 }
 
+TEST_F(DeviceDialogs, EveryGreyedOrFixedPartOfTheDeviceInfoSaysWhatItIsOrWhy)
+{
+    makeDevice(273);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList silent;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisibleTo(&dialog) && label->property("ziz4_style").toString() == QLatin1String("secondary")
+            && label->toolTip().isEmpty())
+            silent << label->text();
+    }
+    for (QWidget *part : dialog.findChildren<QWidget *>()) {
+        const bool flag = qobject_cast<QCheckBox *>(part) && part->objectName().startsWith(QLatin1String("flag"));
+        const bool fixed = qobject_cast<QLineEdit *>(part) && static_cast<QLineEdit *>(part)->isReadOnly();
+        if ((flag || fixed || !part->isEnabled()) && part->isVisibleTo(&dialog) && part->toolTip().isEmpty()
+            && !qobject_cast<QLineEdit *>(part->parentWidget()))
+            silent << part->objectName();
+    }
+    if (dialog.findChild<QGroupBox *>(QStringLiteral("hwFlagsGroup"))->toolTip().isEmpty())
+        silent << QStringLiteral("hwFlagsGroup");
+    EXPECT_EQ(silent.join(QStringLiteral(", ")).toStdString(), "");
+
+    // A flag the device type fixes says that it cannot be changed; one that can be ticked does not.
+    auto *fixedFlag = dialog.findChild<QCheckBox *>(QStringLiteral("flag2Box"));
+    auto *freeFlag = dialog.findChild<QCheckBox *>(QStringLiteral("flag0Box"));
+    ASSERT_FALSE(fixedFlag->isEnabled());
+    ASSERT_TRUE(freeFlag->isEnabled());
+    EXPECT_TRUE(fixedFlag->toolTip().contains(QLatin1String("cannot be changed"))) << fixedFlag->toolTip().toStdString();
+    EXPECT_FALSE(freeFlag->toolTip().contains(QLatin1String("cannot be changed"))) << freeFlag->toolTip().toStdString();
+
+    // DHCP greys the address fields and they say why, until it is off again.
+    auto *dhcp = dialog.findChild<QCheckBox *>(QStringLiteral("ipBox"));
+    auto *ip = dialog.findChild<QLineEdit *>(QStringLiteral("ipEdit"));
+    for (const bool on : {true, false, true}) {
+        dhcp->setChecked(on);
+        EXPECT_EQ(ip->isEnabled(), !on);
+        EXPECT_EQ(ip->toolTip().contains(QLatin1String("DHCP")), on) << on << " " << ip->toolTip().toStdString();
+    }
+}
+
 TEST_F(DeviceDialogs, AFlagAloneSendsOnlyTheTypeAndFlagsEntry)
 {
     makeDevice(273);

@@ -74,6 +74,16 @@ QHostAddress fieldAddress(const QLineEdit *edit)
     return address;
 }
 
+//! What a row of the form shows, on its label and its field alike; a field the dialog only shows says so.
+void explainRow(QWidget *label, QWidget *field, const QString &what, bool shownOnly)
+{
+    const QString tip = shownOnly
+        ? DeviceInfoDialog::tr("%1\nRead from the device: it cannot be changed here.").arg(what)
+        : what;
+    label->setToolTip(tip);
+    field->setToolTip(tip);
+}
+
 quint32 maskOf(int prefix)
 {
     return prefix <= 0 ? 0u : (prefix >= 32 ? 0xFFFFFFFFu : ~((1u << (32 - prefix)) - 1u));
@@ -143,6 +153,8 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
         Tebik::repolish(mDeviceIdBox);
     }
     mDeviceIdBox->setButtonSymbols(typeLocked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    if (typeLocked)
+        mDeviceIdBox->setToolTip(tr("%1\nThe device locks its type: it cannot be changed here.").arg(mDeviceIdBox->toolTip()));
     mSerialNoVendorNumBox->setReadOnly(false);
     mSerialNoVendorStringBox->setReadOnly(false);
 
@@ -262,9 +274,24 @@ void DeviceInfoDialog::buildForm()
         rowLabel(infoGroup, "presetLibraryVersionLabel", tr("Preset Library Version"), false);
     mPresetLibraryVersionEdit = readOnlyEdit(infoGroup, "presetLibraryVersionLineEdit");
     form->addRow(mPresetLibraryVersionLabel, mPresetLibraryVersionEdit);
+    const auto labelOf = [form](QWidget *field) { return form->labelForField(field); };
+    // The name field's own tip is kept for why a typed name is refused.
+    labelOf(mDeviceNameEdit)->setToolTip(tr("The name the device keeps and shows, at most 31 characters."));
+    explainRow(labelOf(mVendorEdit), mVendorEdit, tr("The vendor the device is registered to."), true);
+    explainRow(labelOf(mModelEdit), mModelEdit, tr("The model name the device keeps."), true);
+    explainRow(labelOf(mModelIdEdit), mModelIdEdit, tr("The vendor, model and variant numbers of the model."), true);
+    explainRow(form->labelForField(typeLayout), mDeviceTypeEdit, tr("The type the device type number names."), true);
+    mDeviceIdBox->setToolTip(tr("The device type number, which sets the hardware flags offered."));
+    explainRow(labelOf(mFirmwareEdit), mFirmwareEdit, tr("The firmware the device runs."), true);
+    explainRow(labelOf(mSerialNoEdit), mSerialNoEdit, tr("The serial number of the device's circuit board."), true);
+    explainRow(labelOf(mInputConfigurationEdit), mInputConfigurationEdit,
+               tr("The inputs the device's hardware flags give it."), true);
+    explainRow(mPresetLibraryVersionLabel, mPresetLibraryVersionEdit,
+               tr("The version of the preset library the device holds."), true);
 
     auto *flagsGroup = new QGroupBox(tr("Hardware Flags"), this);
     flagsGroup->setObjectName(QStringLiteral("hwFlagsGroup"));
+    flagsGroup->setToolTip(tr("The options the device's hardware is built with, as its vendor data records them."));
     flagsGroup->setMinimumWidth(140);
     grid->addWidget(flagsGroup, 0, 1, 2, 1);
     auto *flagsGrid = new QGridLayout(flagsGroup);
@@ -304,6 +331,14 @@ void DeviceInfoDialog::buildForm()
     networkForm->addRow(rowLabel(mNetworkGroup, "label_4", tr("Netmask"), true), mNetmaskEdit);
     mGatewayEdit = addressEdit(mNetworkGroup, "gatewayEdit");
     networkForm->addRow(rowLabel(mNetworkGroup, "label_8", tr("Gateway"), true), mGatewayEdit);
+    explainRow(networkForm->labelForField(mIpBox), mIpBox,
+               tr("Ticked, the network's DHCP server gives the device its address."), false);
+    const QList<QPair<QLineEdit *, QString>> addressRows{
+        {mIpEdit, tr("The address the device keeps as its own.")},
+        {mNetmaskEdit, tr("The netmask of the device's subnet.")},
+        {mGatewayEdit, tr("The gateway the device sends through beyond its subnet.")}};
+    for (const auto &row : addressRows)
+        explainRow(networkForm->labelForField(row.first), row.first, row.second, false);
 
     mValidationErrorLabel = new QLabel(QStringLiteral("Validation Error..."), this);
     mValidationErrorLabel->setObjectName(QStringLiteral("validationErrorLabel"));
@@ -315,9 +350,13 @@ void DeviceInfoDialog::buildForm()
     grid->addWidget(mButtonBox, 3, 0, 1, 2);
     connect(mButtonBox, &QDialogButtonBox::accepted, this, &DeviceInfoDialog::accept);
     connect(mButtonBox, &QDialogButtonBox::rejected, this, &DeviceInfoDialog::reject);
-    connect(mIpBox, &QCheckBox::toggled, this, [this](bool dhcp) {
-        for (QLineEdit *edit : {mIpEdit, mNetmaskEdit, mGatewayEdit})
-            edit->setEnabled(!dhcp);
+    connect(mIpBox, &QCheckBox::toggled, this, [addressRows](bool dhcp) {
+        for (const auto &row : addressRows) {
+            row.first->setEnabled(!dhcp);
+            row.first->setToolTip(
+                dhcp ? tr("%1\nUnused while DHCP gives the device its address: untick Use DHCP to set it.").arg(row.second)
+                     : row.second);
+        }
     });
 
     QList<QWidget *> order{mDeviceNameEdit, mVendorEdit, mModelEdit, mModelIdEdit, mDeviceIdBox,
@@ -366,6 +405,11 @@ void DeviceInfoDialog::showHardwareFlagRows(int deviceTypeId)
         if (feature.visible) {
             mFlagLabels.at(n)->setText(feature.name);
             mFlagBoxes.at(n)->setEnabled(!feature.readOnly);
+            const QString tip = feature.readOnly
+                ? tr("%1: an option the device type fixes; it cannot be changed here.").arg(feature.name)
+                : tr("%1: ticked when the device's hardware has this option; Upload Changes sends it.").arg(feature.name);
+            mFlagLabels.at(n)->setToolTip(tip);
+            mFlagBoxes.at(n)->setToolTip(tip);
         }
     }
 }
