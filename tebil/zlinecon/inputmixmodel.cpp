@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const char *const inputMixColumnTexts[Tebil::inputMixColumnCount] = {
@@ -79,9 +81,29 @@ QVariant InputMixModel::data(const QModelIndex &index, int role) const
         return isChecked(index.row(), index.column()) ? 1 : 0;
     case HoverRole:
         return index == mHoverIndex ? 2 : 0;
+    case Qt::ToolTipRole: {
+        const QString why = cellRefusal(index.row(), index.column());
+        return why.isEmpty() ? QVariant() : QVariant(why);
+    }
     default:
         return {};
     }
+}
+
+QString InputMixModel::cellRefusal(int row, int column) const
+{
+    const QSet<int> selection = mSelection.value(row);
+    if (Tebil::isInputMixCellEnabled(selection, column, mNetworkInputsAvailable))
+        return {};
+    if (!mNetworkInputsAvailable && Tebil::isNetworkInputColumn(column))
+        return tr("The device has no network inputs.");
+    QList<int> chosen = selection.values();
+    std::sort(chosen.begin(), chosen.end());
+    QStringList names;
+    for (const int c : qAsConst(chosen))
+        names << tr(inputMixColumnTexts[c]);
+    return tr("A channel takes one input or the sum of the two inputs of one pair: untick %1 to take %2.")
+        .arg(names.join(tr(" and ")), tr(inputMixColumnTexts[column]));
 }
 
 QVariant InputMixModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -93,6 +115,9 @@ QVariant InputMixModel::headerData(int section, Qt::Orientation orientation, int
             return tr(inputMixColumnTexts[section]);
         if (role == Qt::SizeHintRole)
             return inputMixCellSize;
+        // No channel can take it: the empty cells under it said nothing of why.
+        if (role == Qt::ToolTipRole && !mNetworkInputsAvailable && Tebil::isNetworkInputColumn(section))
+            return tr("The device has no network inputs.");
         return {};
     }
     if (section < 0 || section >= mRows.size())

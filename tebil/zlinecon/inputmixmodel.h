@@ -73,6 +73,8 @@ private:
         QString outputsLabel;
     };
 
+    //! Why the cell cannot be ticked; empty when it can.
+    QString cellRefusal(int row, int column) const;
     void readFallbacks(const Tebik::DPreset &preset);
     void emitAllHeadersChanged();
 

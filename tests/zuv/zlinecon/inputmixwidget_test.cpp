@@ -4,6 +4,7 @@
 #include "zuv/zlinecon/routing/inputmixwidget.h"
 
 #include "archivefixture.h"
+#include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
@@ -15,10 +16,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,52 @@ TEST(InputMixWidget, ClicksOnEnabledCellsTickAndDisabledCellsStayPut)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, mix.cellCentre(2, 1));
     mix.widget.writePreset(*mix.preset);
     EXPECT_EQ(inputTypeOf(*mix.preset, 2), int(E::Analog2));
+}
+
+TEST(InputMixWidget, ACellOrColumnThatCannotBeTickedSaysWhyWhereThePointerRests)
+{
+    ShownMix mix;
+    // The tip shown as the window system asks for it where the pointer rests; empty when none shows.
+    const auto tipAt = [](QWidget *target, const QPoint &at) {
+        // A hidden tip lingers a moment with its old text.
+        QToolTip::hideText();
+        EXPECT_TRUE(ZuvTest::waitUntil([] { return !QToolTip::isVisible(); }, 10000));
+        QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &help);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text.toStdString();
+    };
+    QWidget *viewport = mix.widget.view()->viewport();
+    QHeaderView *header = mix.widget.view()->horizontalHeader();
+    const auto headerCentre = [header](int column) {
+        return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    };
+    const std::string pairOnly = "A channel takes one input or the sum of the two inputs of one pair: ";
+    const std::string noNetwork = "The device has no network inputs.";
+    struct {
+        bool network;
+        int row, column;
+        std::string tip;
+    } cases[] = {
+        {true, 0, 2, pairOnly + "untick A1 and A2 to take A3."},
+        {true, 0, 1, ""},
+        {true, 1, 5, ""},
+        {true, 2, 0, pairOnly + "untick N3 to take A1."},
+        {false, 1, 8, noNetwork},
+        {false, 2, 0, ""},
+    };
+    for (const auto &c : cases) {
+        mix.widget.setNetworkInputsAvailable(c.network);
+        EXPECT_EQ(tipAt(viewport, mix.cellCentre(c.row, c.column)), c.tip)
+            << "row " << c.row << " column " << c.column << " network " << c.network;
+    }
+    // A column none of the channels can take says so on its header as well.
+    mix.widget.setNetworkInputsAvailable(false);
+    EXPECT_EQ(tipAt(header->viewport(), headerCentre(9)), noNetwork);
+    EXPECT_EQ(tipAt(header->viewport(), headerCentre(3)), "");
+    mix.widget.setNetworkInputsAvailable(true);
+    EXPECT_EQ(tipAt(header->viewport(), headerCentre(9)), "");
 }
 
 TEST(InputMixWidget, HoverMarksTheCellUnderTheMouseAndLeavingClearsIt)
