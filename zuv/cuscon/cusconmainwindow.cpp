@@ -156,8 +156,6 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     connect(qApp, &QApplication::focusChanged, this, [this] { followFocusedControl(); });
     connect(mTabWidget, &QTabWidget::currentChanged, this, [this] { followFocusedControl(); });
 
-    mTabWidget->setMaximumWidth(UiScale::px(500));
-    setMaximumWidth(UiScale::px(500));
     mConnInfo->setFixedWidth(UiScale::px(250));
     mConnInfo->hide();
 
@@ -218,7 +216,6 @@ void CusConMainWindow::applyLedLook(const Tebil::Cus::SyncLedLook &look)
 void CusConMainWindow::onDetailsToggled(bool checked)
 {
     QSize size = this->size();
-    setMaximumWidth(UiScale::px(checked ? 750 : 500));
     setMinimumWidth(0);
     mConnInfo->setVisible(checked);
     // The layout's new minimum width must be known before the window is sized to it.

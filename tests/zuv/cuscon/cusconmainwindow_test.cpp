@@ -429,11 +429,35 @@ TEST_F(CusConWindowTest, DetailsWidenTheWindowAndReturnItToItsWidth)
     const int width = window->width();
     window->detailsButton()->button()->click();
     EXPECT_TRUE(window->connectionInfoColumn()->isVisible());
-    EXPECT_EQ(window->maximumWidth(), UiScale::px(750));
+    EXPECT_GT(window->width(), width);
     window->detailsButton()->button()->click();
     EXPECT_FALSE(window->connectionInfoColumn()->isVisible());
-    EXPECT_EQ(window->maximumWidth(), UiScale::px(500));
     EXPECT_EQ(window->width(), width);
+}
+
+/*!
+ * Sized to the whole screen, as a maximised window is, with and without its
+ * details: the window takes the screen's width and its controls the room.
+ */
+TEST_F(CusConWindowTest, SizedToTheScreenTheWindowAndItsControlsTakeTheWidth)
+{
+    using Tebik::UiScale;
+    openWindow();
+    const QSize available = window->screen()->availableGeometry().size();
+    for (const bool details : {false, true}) {
+        SCOPED_TRACE(details ? "with details" : "without details");
+        if (window->connectionInfoColumn()->isVisible() != details)
+            window->detailsButton()->button()->click();
+        window->resize(available);
+        const auto fills = [&] {
+            // Beside the tabs there is at most the details column and the layout's margins and spacing.
+            const int beside = details ? window->connectionInfoColumn()->width() + UiScale::px(60) : UiScale::px(60);
+            return window->width() == available.width() && window->tabWidget()->width() >= available.width() - beside;
+        };
+        EXPECT_TRUE(waitUntil(fills, 5000)) << "window " << window->width() << " px, tabs "
+                                            << window->tabWidget()->width() << " px, at most "
+                                            << window->maximumWidth() << " px, of " << available.width() << " px";
+    }
 }
 
 /*!
