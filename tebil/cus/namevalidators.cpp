@@ -38,9 +38,11 @@ QValidator::State NameValidator::validate(QString &input, int &pos) const
     const State state = fits(input, MaxLength);
     if (state != Acceptable)
         return state;
-    if (input == mCurrentName)
+    // The name is taken without the blanks it ends in: "Hall " is the name of the controller "Hall".
+    const QString name = Tebik::withoutTrailingBlanks(input);
+    if (name == mCurrentName)
         return Acceptable;
-    return mManager->cusConNames().contains(input) ? Intermediate : Acceptable;
+    return mManager->cusConNames().contains(name) ? Intermediate : Acceptable;
 }
 
 void NameValidator::fixup(QString &input) const

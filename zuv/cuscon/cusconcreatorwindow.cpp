@@ -12,6 +12,7 @@
 #include "tebik/config/uniquename.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/keeptogether.h"
+#include "tebik/preset/util/latin1field.h"
 #include "tebik/widgets/editors/colourbutton.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/emptyroomhint.h"
@@ -366,6 +367,11 @@ void CusConCreatorWindow::connectForm()
         updateAutomaticControlName();
         mControlNameValidator->setCtlType(Tebik::CusConCtlType(index));
     });
+    // Typing stops at the cap wherever it falls, often after a blank: the field shows the name as it is taken.
+    connect(mControllerNameEdit, &QLineEdit::editingFinished, this, [this] {
+        if (takenControllerName() != mControllerNameEdit->text())
+            mControllerNameEdit->setText(takenControllerName());
+    });
     connect(mControllerNameEdit, &QLineEdit::textChanged, this, [this] {
         updateState();
         markDirty();
@@ -508,7 +514,7 @@ void CusConCreatorWindow::updateState()
         dropInstalledController();
 
     const bool nameAcceptable = hasAcceptableInput(mControllerNameEdit);
-    const bool sameName = mInstalled && Tebil::Cus::definitionName(mInstalled) == mControllerNameEdit->text();
+    const bool sameName = mInstalled && Tebil::Cus::definitionName(mInstalled) == takenControllerName();
     const bool installedOffline = mInstalled && mInstalled->state() == State::Offline;
 
     bool create = false;
@@ -653,8 +659,13 @@ void CusConCreatorWindow::replaceController()
 void CusConCreatorWindow::submit(Tebil::Cus::DeviceSyncer *toReplace)
 {
     mSubmitDialog->submit(mModel->controlledDevices(),
-                          mModel->buildDefinition(mControllerNameEdit->text(), mColourButton->colour()), toReplace,
+                          mModel->buildDefinition(takenControllerName(), mColourButton->colour()), toReplace,
                           mVirtual->values());
+}
+
+QString CusConCreatorWindow::takenControllerName() const
+{
+    return Tebik::withoutTrailingBlanks(mControllerNameEdit->text());
 }
 
 void CusConCreatorWindow::onSubmissionCompleted()
@@ -679,7 +690,7 @@ void CusConCreatorWindow::reject()
 bool CusConCreatorWindow::saveToFile()
 {
     const std::unique_ptr<Tebik::CusConDefinition> definition =
-        mModel->buildDefinition(mControllerNameEdit->text(), mColourButton->colour());
+        mModel->buildDefinition(takenControllerName(), mColourButton->colour());
     const Tebik::CusConValues values = mVirtual->values();
     if (!Zuv::Cus::saveCusConWithDialog(this, *definition, &values))
         return false;

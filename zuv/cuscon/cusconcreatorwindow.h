@@ -132,6 +132,8 @@ private:
     void fitWarning();
     void updateDevicesList();
     void submit(Tebil::Cus::DeviceSyncer *toReplace);
+    //! The controller's name as typed, without the blanks it ends in.
+    QString takenControllerName() const;
     void onSubmissionCompleted();
     void onSubmissionFinished(int result);
     void holdPresetSync(Tebik::Device *device);

@@ -17,8 +17,16 @@ QString fixupName(const QString &text, int width)
 {
     QString fitted = text;
     if (fitted.size() >= width)
-        fitted = fitted.simplified().left(qMax(0, width - 1));
+        fitted = withoutTrailingBlanks(fitted.simplified().left(qMax(0, width - 1)));
     return QString::fromLatin1(fitted.toLatin1());
+}
+
+QString withoutTrailingBlanks(const QString &text)
+{
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
 }
 
 } // namespace Tebik

@@ -21,9 +21,12 @@ ValidatorState fitsLatin1Field(const QString &text, int width);
 
 /*!
  * Makes a text fit a width-byte Latin-1 field: a text of width or more
- * characters is simplified and cut to width - 1 characters; characters
- * outside Latin-1 become "?".
+ * characters is simplified and cut to width - 1 characters, without a blank
+ * the cut leaves at its end; characters outside Latin-1 become "?".
  */
 QString fixupName(const QString &text, int width);
+
+//! The text without the blanks it ends in: the name a field's text stands for.
+QString withoutTrailingBlanks(const QString &text);
 
 } // namespace Tebik

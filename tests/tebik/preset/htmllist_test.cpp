@@ -28,6 +28,8 @@ TEST(FixupName, CutsLongTextsAndReplacesNonLatin1)
         {QString(19, QLatin1Char('x')), QString(18, QLatin1Char('x'))},
         {QStringLiteral("   abc   def   ghi   jkl"), QStringLiteral("abc def ghi jkl")},
         {QStringLiteral("  a very long name of the device here"), QStringLiteral("a very long name o")},
+        // A cut after a blank leaves none at the end.
+        {QStringLiteral("a very long names of the hall"), QStringLiteral("a very long names")},
         {QStringLiteral("Stage \u20ac left \u00e9"), QStringLiteral("Stage ? left \u00e9")},
         {QString(), QString()},
     };

@@ -60,9 +60,12 @@ TEST_F(Validators, ControllerNamesFitTheDevicesAndAreNotTakenByAnotherController
         {"Caf" + Euro, QValidator::Invalid},
         {QString::fromUtf8("Caf\u00e9"), QValidator::Acceptable},
         {"Stage Left", QValidator::Intermediate},
+        // Taken without the blank it ends in, the name is the other controller's.
+        {"Stage Left ", QValidator::Intermediate},
         {"stage left", QValidator::Acceptable},
         {"Stage", QValidator::Acceptable},
         {"Balcony", QValidator::Acceptable},
+        {"Balcony ", QValidator::Acceptable},
     };
     for (const auto &c : cases)
         EXPECT_EQ(validate(validator, c.text), c.state) << c.text.toStdString();

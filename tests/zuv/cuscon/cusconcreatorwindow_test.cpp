@@ -272,6 +272,35 @@ TEST_F(CreatorWindowTest, NamesTypedOnBeyondWhatTheDevicesKeepSaySo)
 }
 
 /*!
+ * A controller name typed on past what the devices keep, its cut falling
+ * after a blank: left by Return or by Tab, the field and the controller
+ * saved keep the name without the blank.
+ */
+TEST_F(CreatorWindowTest, ANameCutAfterABlankIsTakenWithoutIt)
+{
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    creator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(creator.get()));
+    const QString taken = QStringLiteral("Hall Control Panel for Evening");
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(leave == Qt::Key_Return ? "Return" : "Tab");
+        QLineEdit *edit = controllerName();
+        ZuvTest::typeInto(edit, taken + QStringLiteral(" Show"));
+        ASSERT_EQ(edit->text(), taken + QLatin1Char(' ')) << "the cut falls elsewhere: no case";
+        QTest::keyClick(edit, leave);
+        EXPECT_EQ(edit->text().toStdString(), taken.toStdString());
+    }
+    // Typed again and saved straight from the field, the name is the one a device keeps.
+    ZuvTest::typeInto(controllerName(), taken + QStringLiteral(" Show"));
+    prompt.saveAnswer = files.filePath(QStringLiteral("evening.tvcd"));
+    ASSERT_TRUE(creator->saveToFile());
+    const Tebil::Cus::CusConFile written = Tebil::Cus::readCusConFile(prompt.saveAnswer);
+    ASSERT_TRUE(written.definition);
+    EXPECT_EQ(written.definition->nameAsQString().toStdString(), taken.toStdString());
+}
+
+/*!
  * A controller name as long as the devices keep, typed into the field of
  * the creator at its smallest and confirmed with Return, then the field left
  * by Tab: the field shows the name's first letters, where it stayed scrolled
