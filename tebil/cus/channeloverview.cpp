@@ -196,6 +196,9 @@ QVariant ChannelOverview::data(const QModelIndex &index, int role) const
     // and its tool tip shows the whole address.
     if (role == Qt::ToolTipRole && column == AddressColumn)
         return channelText();
+    // A device's name may be longer than its column gives room for.
+    if (role == Qt::ToolTipRole && column == DeviceColumn)
+        return row.device->name();
     if (role == Qt::DisplayRole) {
         if (column == DeviceColumn)
             return row.device->name();

@@ -322,11 +322,9 @@ int ConnectionModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant ConnectionModel::headerData(int section, Qt::Orientation orientation, int role) const
+QString ConnectionModel::columnHeading(int column)
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    switch (section) {
+    switch (column) {
     case DeviceColumn:
         return tr("Device");
     case AddressColumn:
@@ -336,8 +334,16 @@ QVariant ConnectionModel::headerData(int section, Qt::Orientation orientation, i
     case RemoveColumn:
         return tr("Remove");
     default:
-        return QVariant();
+        return QString();
     }
+}
+
+QVariant ConnectionModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    const QString heading = columnHeading(section);
+    return heading.isEmpty() ? QVariant() : QVariant(heading);
 }
 
 Qt::ItemFlags ConnectionModel::flags(const QModelIndex &index) const
@@ -401,14 +407,27 @@ QVariant ConnectionModel::data(const QModelIndex &index, int role) const
         return mRemoveIcon;
     case Qt::ToolTipRole:
         if (column == DeviceColumn) {
+            // A device's name may be longer than its column gives room for: the tip shows it whole above its
+            // state, if that is wrong.
+            QString name;
+            if (row.uniqueId() != 0) {
+                const SyncManagerBase *sm = syncManagerOf(row.uniqueId());
+                name = deviceText(sm ? sm->device() : nullptr, row.uniqueId());
+            }
+            QString state;
             switch (deviceState(connection)) {
             case OutOfSync:
-                return tr("Device is Out of Sync");
+                state = tr("Device is Out of Sync");
+                break;
             case Offline:
-                return tr("Device is Offline");
+                state = tr("Device is Offline");
+                break;
             default:
-                return QVariant();
+                break;
             }
+            if (name.isEmpty() && state.isEmpty())
+                return QVariant();
+            return name.isEmpty() || state.isEmpty() ? name + state : name + QLatin1Char('\n') + state;
         }
         if (column == AddressColumn) {
             // The column cannot always be wide enough for a channel's name (large fonts): the cell is cut

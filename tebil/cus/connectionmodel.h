@@ -49,6 +49,9 @@ public:
     static constexpr int SyncingRole = Qt::UserRole;
     static constexpr int UniqueIdRole = Qt::UserRole + 1;
 
+    //! The heading of a column, also for a table that shows no control's connections yet.
+    static QString columnHeading(int column);
+
     //! One row; it owns its remove action and the connections that refresh it.
     class Entry
     {

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -76,9 +77,15 @@ int cellNeeds(const QTableView *table, const QString &text, const QModelIndex &i
  * address beside it ("1/2: Example Channel") was cut at the creator's first
  * size. At the table's least width the address has the room of its
  * heading: it is the one cut when the table is narrower than its content,
- * with its whole text as tool tip. \a named lists the devices the whole
- * definition names, one a row, or is null.
+ * with its whole text as tool tip. A device's name has the room of
+ * kDeviceNameRoom characters at most, cut beyond it with its whole text as
+ * tool tip, and the table's least width keeps that room whatever the names:
+ * a long name (a device keeps 31 characters) widened the creator as a
+ * control was added, connected or chosen. \a named lists the devices the
+ * whole definition names, one a row, or is null.
  */
+constexpr int kDeviceNameRoom = 16;
+
 void fitWidth(QTableView *table, const QAbstractItemModel *named)
 {
     const QAbstractItemModel *model = table->model();
@@ -99,16 +106,19 @@ void fitWidth(QTableView *table, const QAbstractItemModel *named)
     // it the moment it was chosen.
     for (int row = 0; named && row < named->rowCount(); ++row)
         device = std::max(device, cellNeeds(table, named->index(row, 0).data().toString()));
+    const int heading = header->sectionSizeHint(ChannelOverview::DeviceColumn);
+    const int room = std::max(heading, cellNeeds(table, QString(kDeviceNameRoom, QLatin1Char('x'))));
+    device = std::min(device, room);
     // The grid line drawn at a cell's right edge takes a pixel of its room.
-    device += table->showGrid() ? 1 : 0;
-    header->resizeSection(ChannelOverview::DeviceColumn, device);
+    const int grid = table->showGrid() ? 1 : 0;
+    header->resizeSection(ChannelOverview::DeviceColumn, device + grid);
     const int address = header->sectionSizeHint(ChannelOverview::AddressColumn);
     const QAbstractItemView *view = table;
     const int button = std::max(header->sectionSizeHint(ChannelOverview::AddColumn),
                                 view->sizeHintForColumn(ChannelOverview::AddColumn));
     // With room for the scroll bar that more rows than it shows bring.
     const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
-    table->setMinimumWidth(device + address + button + scrollBar + 2 * table->frameWidth());
+    table->setMinimumWidth(room + grid + address + button + scrollBar + 2 * table->frameWidth());
 }
 
 //! Calls \a fit whenever \a model's rows come, go or change.
@@ -183,6 +193,14 @@ CusConChannelConnector::CusConChannelConnector(const Form &form, QWidget *page)
             &CusConChannelConnector::showConnectionMenu);
     connect(mForm.addAllButton, &QPushButton::clicked, this, &CusConChannelConnector::addAll);
     connect(mForm.removeAllButton, &QPushButton::clicked, this, &CusConChannelConnector::removeAll);
+    // Without a table of its own until a control is chosen, the table's least width came with the first control
+    // and widened the window.
+    mNoConnections = new QStandardItemModel(0, ConnectionModel::ColumnCount, this);
+    for (int column = 0; column < ConnectionModel::ColumnCount; ++column)
+        mNoConnections->setHeaderData(column, Qt::Horizontal, ConnectionModel::columnHeading(column));
+    mForm.connsTable->setModel(mNoConnections);
+    sizeColumns(mForm.connsTable);
+    fitWidth(mForm.connsTable, mNamed);
     updateButtons();
 }
 
@@ -278,11 +296,11 @@ void CusConChannelConnector::setConnectionModel(ConnectionModel *model)
         mAvailable->setConnectionModel(model);
 
     QItemSelectionModel *previousSelection = mForm.connsTable->selectionModel();
-    mForm.connsTable->setModel(model);
+    mForm.connsTable->setModel(model ? static_cast<QAbstractItemModel *>(model) : mNoConnections);
     if (previousSelection)
         previousSelection->deleteLater();
+    sizeColumns(mForm.connsTable);
     if (model) {
-        sizeColumns(mForm.connsTable);
         mModelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &CusConChannelConnector::updateButtons)
                           << connect(model, &QAbstractItemModel::rowsRemoved, this, &CusConChannelConnector::updateButtons)
                           << connect(model, &QAbstractItemModel::modelReset, this, &CusConChannelConnector::updateButtons)

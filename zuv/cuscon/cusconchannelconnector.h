@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QStandardItemModel;
+
 #include <cstdint>
 #include <functional>
 
@@ -104,5 +106,7 @@ private:
     Tebil::Cus::CusConChannelSortFilterModel *mAvailable = nullptr;
     QPointer<Tebil::Cus::ConnectionModel> mConnectionModel;
     QPointer<QAbstractItemModel> mNamed;
+    //! What the connections' table shows while no control is: its headings, so it is as wide as it will be.
+    QStandardItemModel *mNoConnections = nullptr;
     QList<QMetaObject::Connection> mModelConnections;
 };

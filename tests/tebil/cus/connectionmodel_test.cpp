@@ -61,6 +61,21 @@ protected:
         return model.index(row, column).data(role);
     }
     /*!
+     * What the device cell's tool tip says below the device's whole name,
+     * which it starts with (the column cannot always hold it): the device's
+     * state, or nothing while it is well.
+     */
+    QVariant deviceStateTip(const QAbstractItemModel &model, int row) const
+    {
+        const QString tip = cell(model, row, 0, Qt::ToolTipRole).toString();
+        const QString name = cell(model, row, 0).toString();
+        EXPECT_TRUE(tip.startsWith(name)) << tip.toStdString();
+        if (tip == name)
+            return QVariant();
+        EXPECT_EQ(tip.mid(name.size(), 1), QStringLiteral("\n")) << tip.toStdString();
+        return tip.mid(name.size() + 1);
+    }
+    /*!
      * The address cell's tool tip is the whole address (the column cannot
      * always hold it), with the row's problem below it when there is one.
      */
@@ -196,7 +211,7 @@ TEST_F(Connections, ReplacingADeviceAlwaysTellsTheViews)
     model.replaceDevice(Amp2Id, 79);
     EXPECT_EQ(model.connections().at(0).deviceUniqueId, 79u);
     EXPECT_EQ(cell(model, 0, 0).toString(), "ID 0x0000004f (not found)");
-    EXPECT_EQ(cell(model, 0, 0, Qt::ToolTipRole).toString(), "Device is Offline");
+    EXPECT_EQ(deviceStateTip(model, 0).toString(), "Device is Offline");
     EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), addressTip(model, 0, "Channel is Inactive"));
     EXPECT_FALSE(model.isComplete());
 }
@@ -208,7 +223,7 @@ TEST_F(Connections, TheDeviceCellFollowsTheOnlineAndLivePresetStateOfItsDevice)
                           &selection, &cus, QByteArray());
     Tester tester(&model, Tester::FailureReportingMode::Fatal);
     Tebil::AbstractSyncManager *sm = deviceManager.syncManagerFor(&amp);
-    EXPECT_FALSE(cell(model, 0, 0, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(deviceStateTip(model, 0).isValid());
     EXPECT_EQ(cell(model, 0, 0, Qt::UserRole + 1).toUInt(), Amp2Id);
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -229,7 +244,7 @@ TEST_F(Connections, TheDeviceCellFollowsTheOnlineAndLivePresetStateOfItsDevice)
         changed.clear();
         sm->setItemState(Tebil::SyncCategory::Preset, c.link);
         EXPECT_GE(changed.count(), 1);
-        EXPECT_EQ(cell(model, 0, 0, Qt::ToolTipRole), c.tooltip);
+        EXPECT_EQ(deviceStateTip(model, 0), c.tooltip);
         EXPECT_EQ(cell(model, 0, 0, Qt::ForegroundRole), c.colour);
         EXPECT_EQ(cell(model, 0, 0, Qt::UserRole).toBool(), c.syncing);
     }
@@ -237,20 +252,20 @@ TEST_F(Connections, TheDeviceCellFollowsTheOnlineAndLivePresetStateOfItsDevice)
     changed.clear();
     static_cast<Tebik::MockDevice &>(amp).setOnline(false);
     EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(cell(model, 0, 0, Qt::ToolTipRole).toString(), "Device is Offline");
+    EXPECT_EQ(deviceStateTip(model, 0).toString(), "Device is Offline");
     EXPECT_EQ(cell(model, 0, 0, Qt::ForegroundRole).value<QColor>(), toneColour(TextTone::Alert));
     // Offline devices keep being checked against the preset their manager holds.
     EXPECT_EQ(model.connectionProblem({Amp2Id, inputAddr(0)}), ConnectionModel::NoProblem);
 
     // A device announced later brings its row to life.
-    EXPECT_EQ(cell(model, 1, 0, Qt::ToolTipRole).toString(), "Device is Offline");
+    EXPECT_EQ(deviceStateTip(model, 1).toString(), "Device is Offline");
     Tebik::Device &late = addAmp2(0x5EED0E09u);
     changed.clear();
     deviceManager.syncManagerFor(&late)->setItemState(Tebil::SyncCategory::Preset,
                                                       Tebil::AbstractSyncManager::OutOfSync);
     ASSERT_GE(changed.count(), 1);
     EXPECT_EQ(changed.last().at(0).value<QModelIndex>().row(), 1);
-    EXPECT_EQ(cell(model, 1, 0, Qt::ToolTipRole).toString(), "Device is Out of Sync");
+    EXPECT_EQ(deviceStateTip(model, 1).toString(), "Device is Out of Sync");
     EXPECT_TRUE(model.isComplete());
 }
 

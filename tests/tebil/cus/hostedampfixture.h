@@ -111,9 +111,9 @@ protected:
     /*!
      * The device manager on 127.0.0.<managerAt> with short discovery, command
      * and online times; one amplifier per address of hostsAt, named "Amp A",
-     * "Amp B" ... in that order.
+     * "Amp B" ... in that order, or by names where it lists one.
      */
-    HostedAmpFixture(int managerAt, const QList<int> &hostsAt)
+    HostedAmpFixture(int managerAt, const QList<int> &hostsAt, const QStringList &names = {})
         : deviceManager(&repository(), ip(managerAt))
     {
         QNetworkAddressEntry entry;
@@ -129,7 +129,8 @@ protected:
         QList<QHostAddress> targets;
         for (int i = 0; i < hostsAt.size(); ++i) {
             Hosted h;
-            h.amp = std::make_unique<HostedAmp>(QStringLiteral("Amp %1").arg(QChar('A' + i)),
+            h.amp = std::make_unique<HostedAmp>(i < names.size() ? names.at(i)
+                                                                 : QStringLiteral("Amp %1").arg(QChar('A' + i)),
                                                 0x5EED0000u + quint32(hostsAt.at(i)));
             h.host = std::make_unique<Tebil::MockDeviceHost>();
             h.host->addComponent(h.amp.get());

@@ -30,6 +30,7 @@
 #include "postedevents.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace HostedCus;
@@ -99,8 +101,8 @@ public:
 class CreatorWindowTest : public HostedAmpFixture
 {
 protected:
-    CreatorWindowTest()
-        : HostedAmpFixture(70, {71, 72})
+    explicit CreatorWindowTest(const QStringList &names = {})
+        : HostedAmpFixture(70, {71, 72}, names)
     {
     }
 
@@ -192,6 +194,16 @@ protected:
     Tebil::Dad::DeviceTypeExpert expert{nullptr};
     CreatorPrompt prompt;
     std::unique_ptr<CusConCreatorWindow> creator;
+};
+
+//! Amplifier A carries a name as long as a device keeps.
+class CreatorWithALongDeviceNameTest : public CreatorWindowTest
+{
+protected:
+    CreatorWithALongDeviceNameTest()
+        : CreatorWindowTest({QStringLiteral("DEMO Amp Stage Left Main Hang P")})
+    {
+    }
 };
 
 } // namespace
@@ -401,6 +413,29 @@ TEST_F(CreatorWindowTest, TheWarningRewrapsWithoutMovingTheRowsAboveIt)
         same.setMargin(l->margin());
         return same.heightForWidth(l->width());
     };
+    // The window's least width leaves the warning little room to narrow in (the channel tables keep theirs for
+    // what is to come): its font grows until its text takes more lines at the least width than at the first.
+    const auto linesAt = [&](int width) {
+        QLabel same(label->text());
+        same.setFont(label->font());
+        same.setWordWrap(true);
+        same.setContentsMargins(label->contentsMargins());
+        same.setMargin(label->margin());
+        return same.heightForWidth(width);
+    };
+    creator->resize(least, height);
+    ASSERT_TRUE(waitUntil([&] { return creator->width() == least; }, 5000));
+    ZuvTest::deliverPostedEvents();
+    const int narrowest = label->width();
+    creator->resize(widths.first(), height);
+    ASSERT_TRUE(waitUntil([&] { return creator->width() == widths.first(); }, 5000));
+    ZuvTest::deliverPostedEvents();
+    const int widest = label->width();
+    QFont font = label->font();
+    while (linesAt(narrowest) == linesAt(widest) && font.pointSizeF() < 40) {
+        font.setPointSizeF(font.pointSizeF() + 0.5);
+        label->setFont(font);
+    }
     QStringList faults;
     QSet<int> lineHeights;
     int rowsEnd = -1;
@@ -1079,6 +1114,86 @@ TEST_F(CreatorWindowTest, ChoosingControlsKeepsTheWindowsGeometry)
                          .arg(left.y())
                          .arg(left.width())
                          .arg(left.height());
+    }
+    EXPECT_TRUE(moved.isEmpty()) << moved.join('\n').toStdString();
+}
+
+/*!
+ * A device named as long as a device keeps, the creator at its least size:
+ * adding a control, connecting it to the device's channel and choosing the
+ * controls of a controller loaded leave the window's size and place as they
+ * were; the name is cut in its cell and reads whole in the cell's tool tip.
+ */
+TEST_F(CreatorWithALongDeviceNameTest, TheWindowKeepsItsGeometryAsContentComesIn)
+{
+    const QString longName = QStringLiteral("DEMO Amp Stage Left Main Hang P");
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    const auto least = [&] { return creator->minimumSizeHint().expandedTo(creator->minimumSize()); };
+    const auto atLeast = [&] {
+        return waitUntil(
+            [&] {
+                ZuvTest::deliverPostedEvents();
+                if (creator->size() != least())
+                    creator->resize(least());
+                return creator->size() == least();
+            },
+            5000);
+    };
+    // A gain is added first: its channels are on the page of the controls that connect to channels alone.
+    ASSERT_EQ(kindBox()->currentText(), QStringLiteral("Gain"));
+    auto *page = child<QWidget>("definitionPageMulti");
+    auto *channels = page->findChild<QTableView *>(QStringLiteral("channelsTable"));
+    auto *connections = page->findChild<QTableView *>(QStringLiteral("connsTable"));
+    ASSERT_TRUE(channels && connections);
+    // The simulated amplifiers' inputs are inactive.
+    page->findChild<QCheckBox *>(QStringLiteral("showInactiveBox"))->setChecked(true);
+    QStringList moved;
+    QRect left;
+    // The name is cut in its cell; its tool tip has it whole.
+    const auto tipsName = [&](const QTableView *table) {
+        QStringList tips;
+        // Both tables show the device in their first column.
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            tips << table->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(std::any_of(tips.cbegin(), tips.cend(), [&](const QString &tip) { return tip.startsWith(longName); }))
+            << table->objectName().toStdString() << ": " << tips.join(QStringLiteral(" | ")).toStdString();
+    };
+    const auto step = [&](const QString &what) {
+        // The layout asks for its new least size in a posted request; the window is resized to it at once.
+        ZuvTest::deliverPostedEvents();
+        const QSize needs = least();
+        if (creator->geometry() != left || needs.width() > left.width())
+            moved << QStringLiteral("%1: %2 px wide needing %3, left %4 px wide")
+                         .arg(what)
+                         .arg(creator->width())
+                         .arg(needs.width())
+                         .arg(left.width());
+    };
+    ASSERT_TRUE(atLeast());
+    left = creator->geometry();
+    addButton()->click();
+    step(QStringLiteral("control added"));
+    auto *list = child<QTableView>("controlsList");
+    list->selectRow(0);
+    step(QStringLiteral("control chosen"));
+    ASSERT_TRUE(waitUntil([&] { return channels->model() && channels->model()->rowCount() > 0; }, 5000))
+        << model()->rowCount() << " controls, " << (channels->model() ? channels->model()->rowCount() : -1) << " channels, "
+        << child<QStackedWidget>("controlDefinitionStack")->currentWidget()->objectName().toStdString();
+    step(QStringLiteral("channels listed"));
+    tipsName(channels);
+    page->findChild<QPushButton *>(QStringLiteral("addAllButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return connections->model() && connections->model()->rowCount() > 0; }, 5000));
+    step(QStringLiteral("channels connected"));
+    tipsName(connections);
+    // A controller loaded over the device, at the creator's least size: its controls chosen one by one.
+    creator->setDefinition(gainsOn("loaded", QStringLiteral("Hall"), {A, B}, true), false, nullptr);
+    ASSERT_TRUE(atLeast());
+    left = creator->geometry();
+    for (int row : {0, 1, 0}) {
+        list->selectRow(row);
+        step(QStringLiteral("\"%1\" chosen").arg(model()->index(row, 0).data().toString()));
     }
     EXPECT_TRUE(moved.isEmpty()) << moved.join('\n').toStdString();
 }
