@@ -17,6 +17,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 
 #include <QDebug>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,8 @@ namespace CusConUI {
 namespace {
 
 constexpr int PresetCategory = 4;
+//! How opaque a bypassed control is drawn: as the device editor and the line controller draw a bypassed EQ.
+constexpr double kBypassOpacity = 0.6;
 constexpr int MonitoringCategory = 8;
 
 using Tebik::CusConCtlType;
@@ -218,8 +221,19 @@ void TabWidget::applyBypassStyle(int pos, bool isBypass)
     const ControlEntry entry = mEntries.value(pos);
     if (!entry.control)
         return;
-    for (const QPair<QWidget *, int> &widget : entry.control->widgets())
+    for (const QPair<QWidget *, int> &widget : entry.control->widgets()) {
         Tebik::setStyleFlag(widget.first, "isBypass", isBypass);
+        // The flag alone changed nothing to be seen: a bypassed control reads dimmed, as the application's other
+        // EQ views show a bypassed EQ.
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget.first->graphicsEffect());
+        if (!effect && !widget.first->graphicsEffect() && isBypass) {
+            effect = new QGraphicsOpacityEffect(widget.first);
+            effect->setOpacity(kBypassOpacity);
+            widget.first->setGraphicsEffect(effect);
+        }
+        if (effect)
+            effect->setEnabled(isBypass);
+    }
 }
 
 void TabWidget::loadValues()

@@ -23,6 +23,7 @@
 #include "logcapture.h"
 #include "testdevice.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,10 +256,27 @@ TEST_F(TabWidgetTest, BypassButtonsStyleTheControlAndFollowTheController)
     ASSERT_TRUE(delayBypass && eqBypass);
     EXPECT_EQ(eqBypass->text(), "Bypass EQ");
 
+    // A bypassed EQ reads dimmed, its plot and its table, as the other EQ views of the application show a bypass.
+    const auto dimmed = [&] {
+        QStringList dimmed;
+        for (const QPair<QWidget *, int> &widget : control<CusConUI::CtlEq>(1)->widgets()) {
+            const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(widget.first->graphicsEffect());
+            if (effect && effect->isEnabled() && effect->opacity() < 1.0)
+                dimmed << QString::fromLatin1(widget.first->metaObject()->className());
+        }
+        return dimmed;
+    };
+    const int widgets = int(control<CusConUI::CtlEq>(1)->widgets().size());
+    ASSERT_GE(widgets, 2);
+    EXPECT_TRUE(dimmed().isEmpty()) << dimmed().join(", ").toStdString();
     QTest::mouseClick(eqBypass, Qt::LeftButton);
     ASSERT_EQ(cusCon->bypassCalls.size(), 1);
     EXPECT_EQ(cusCon->bypassCalls[0], qMakePair(1, true));
     EXPECT_EQ(control<CusConUI::CtlEq>(1)->plot()->property("isBypass"), QVariant(true));
+    EXPECT_EQ(dimmed().size(), widgets) << dimmed().join(", ").toStdString();
+    Q_EMIT cusCon->bypassCtlStateChanged(1, false);
+    EXPECT_FALSE(eqBypass->isChecked());
+    EXPECT_TRUE(dimmed().isEmpty()) << dimmed().join(", ").toStdString();
 
     Q_EMIT cusCon->bypassCtlStateChanged(0, true);
     EXPECT_TRUE(delayBypass->isChecked());
