@@ -448,15 +448,18 @@ TEST_F(CusConWindowTest, SizedToTheScreenTheWindowAndItsControlsTakeTheWidth)
         SCOPED_TRACE(details ? "with details" : "without details");
         if (window->connectionInfoColumn()->isVisible() != details)
             window->detailsButton()->button()->click();
-        window->resize(available);
+        // The screen's width with the window's frame, as maximising gives it.
+        const QSize frame = window->frameGeometry().size() - window->size();
+        const int inside = available.width() - frame.width();
+        window->resize(available - frame);
         const auto fills = [&] {
             // Beside the tabs there is at most the details column and the layout's margins and spacing.
             const int beside = details ? window->connectionInfoColumn()->width() + UiScale::px(60) : UiScale::px(60);
-            return window->width() == available.width() && window->tabWidget()->width() >= available.width() - beside;
+            return window->width() == inside && window->tabWidget()->width() >= inside - beside;
         };
         EXPECT_TRUE(waitUntil(fills, 5000)) << "window " << window->width() << " px, tabs "
                                             << window->tabWidget()->width() << " px, at most "
-                                            << window->maximumWidth() << " px, of " << available.width() << " px";
+                                            << window->maximumWidth() << " px, of " << inside << " px";
     }
 }
 
