@@ -209,6 +209,30 @@ TEST_F(ProjectManagement, RecentMenuHoldsTenFilesByCanonicalPathAndFollowsOpenRe
     EXPECT_EQ(ui().projectFile(), canonical(files.at(7)));
 }
 
+// With no project in it the submenu would open on nothing: it is greyed and says why until a project is opened.
+TEST_F(ProjectManagement, AnEmptyRecentMenuIsGreyedSayingWhy)
+{
+    openManaged();
+    ui().restoreSettings();
+    QAction *submenu = ui().recentMenu()->menuAction();
+    ASSERT_TRUE(ui().recentProjectFiles().isEmpty());
+    EXPECT_FALSE(submenu->isEnabled());
+    EXPECT_EQ(submenu->toolTip().toStdString(), "No project has been opened or saved yet.");
+
+    const QString file = projectFile("first.hmxp");
+    ui().openProjectFile(file, false);
+    ASSERT_EQ(ui().recentProjectFiles(), QStringList{canonical(file)});
+    EXPECT_TRUE(submenu->isEnabled());
+    EXPECT_EQ(submenu->toolTip().toStdString(), "Recent Projects");
+
+    // Its only entry failing to open leaves it empty again.
+    ProjectFixture::execOn(file, QStringLiteral("UPDATE project_settings SET file_version = 12"));
+    ui().recentMenu()->actions().first()->trigger();
+    ASSERT_TRUE(ui().recentProjectFiles().isEmpty());
+    EXPECT_FALSE(submenu->isEnabled());
+    EXPECT_EQ(submenu->toolTip().toStdString(), "No project has been opened or saved yet.");
+}
+
 TEST_F(ProjectManagement, RestoredSettingsDropMissingFilesAndStayAtTheTopLevel)
 {
     openManaged();

@@ -67,6 +67,16 @@ ProjectManagementUI::ProjectManagementUI(PresetManager *model, QWidget *parentWi
     , mDddExportDir(documentsFolder())
 {
     connect(mModel, &PresetManager::projectSmudged, this, &ProjectManagementUI::markDirty);
+    // An empty submenu would open on nothing: greyed, it says why.
+    updateRecentMenuState();
+}
+
+void ProjectManagementUI::updateRecentMenuState()
+{
+    QAction *submenu = mRecentMenu->menuAction();
+    const bool empty = mRecentMenu->actions().isEmpty();
+    submenu->setEnabled(!empty);
+    submenu->setToolTip(empty ? tr("No project has been opened or saved yet.") : QString());
 }
 
 ProjectManagementUI::~ProjectManagementUI() = default;
@@ -166,6 +176,7 @@ void ProjectManagementUI::addRecentProject(const QFileInfo &file, bool append)
         if (!mRecentMenu->actions().contains(a))
             a->deleteLater();
     }
+    updateRecentMenuState();
 }
 
 bool ProjectManagementUI::saveAndWait(const std::function<bool(std::function<void(bool)>)> &start)
@@ -361,6 +372,7 @@ void ProjectManagementUI::onRecentProjectTriggered(QAction *entry)
     case Failed:
         mRecentMenu->removeAction(entry);
         entry->deleteLater();
+        updateRecentMenuState();
         break;
     default:
         break;

@@ -124,6 +124,8 @@ Q_SIGNALS:
     void statusMessage(const QString &text);
 
 private:
+    //! Greys the recent projects' submenu while it holds none, saying why.
+    void updateRecentMenuState();
     //! Runs a save of the project file; \a outcome receives whether it worked.
     void startSave(std::function<void(bool)> outcome);
     //! Asks for a name and saves there; false when the dialog was cancelled.
