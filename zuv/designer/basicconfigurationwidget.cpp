@@ -27,6 +27,7 @@
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
 #include "tebik/widgets/inputs/lineedit.h"
 #include "tebik/widgets/prompt.h"
 
@@ -111,13 +112,13 @@ BasicConfigurationWidget::BasicConfigurationWidget(PresetManager *presetManager,
     , mMeasurements(presetManager->measurementModel())
     , mAutoPreDelayButton(new QPushButton(tr("Automatic Pre-FIR delay"), this))
     , mSamplingRateLabel(new QLabel(tr("Sampling Rate"), this))
-    , mSamplingRateBox(new QComboBox(this))
+    , mSamplingRateBox(new Tebik::CautiousComboBox(this))
     , mComponentIdFull(new QLineEdit(this))
     , mProductLineIdEditor(new GlobalIdEditor(this))
     , mLatencyEditor(new Tebik::DelayEditor(this))
     , mProductLineIdValidator(new Tebil::SystemIdValidator(kProductLineIdKind, this))
     , mDeviceStringValidator(new Tebil::DeviceStringValidator(this))
-    , mBrandBox(new QComboBox(this))
+    , mBrandBox(new Tebik::CautiousComboBox(this))
 {
     Zuv::Designer::initDesignerResources();
     mConnector->setBaseAddress(Tebik::TIAddr{kSpeakersDevice});
@@ -167,10 +168,10 @@ QWidget *BasicConfigurationWidget::createHeaderWidget()
     auto *componentName = metadataEdit(mMetadataGroup, "componentNameEdit");
     auto *presetId = metadataEdit(mMetadataGroup, "presetIdEdit");
     auto *presetName = metadataEdit(mMetadataGroup, "presetNameEdit");
-    auto *lowLimit = new QSpinBox(mMetadataGroup);
+    auto *lowLimit = new Tebik::CautiousSpinBox(mMetadataGroup);
     lowLimit->setObjectName(QStringLiteral("lfLimitBox"));
     lowLimit->setSuffix(tr(" Hz"));
-    auto *highLimit = new QSpinBox(mMetadataGroup);
+    auto *highLimit = new Tebik::CautiousSpinBox(mMetadataGroup);
     highLimit->setObjectName(QStringLiteral("hfLimitBox"));
     highLimit->setSuffix(tr(" Hz"));
     auto *description = new QPlainTextEdit(mMetadataGroup);

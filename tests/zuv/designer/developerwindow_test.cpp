@@ -57,6 +57,7 @@
 #include "../../tebil/designer/flashtoolsfixture.h"
 #include "logcapture.h"
 #include "postedevents.h"
+#include "unfocusedwheel.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,37 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
         }
         mDevWindow.reset();
         settle();
+    }
+}
+
+// Scrolling a panel with the wheel passes over its boxes: none of them may take a step from it, on any tab.
+TEST_F(DeveloperWindow, AWheelOverBoxesWithoutFocusChangesNoneOnAnyTab)
+{
+    HmxDeveloperWindow &w = showClearedWindow();
+    QTabWidget *tabs = nullptr;
+    for (QTabWidget *t : w.findChildren<QTabWidget *>()) {
+        for (int i = 0; i < t->count() && !tabs; ++i)
+            tabs = t->tabText(i) == QLatin1String("Speakers") ? t : nullptr;
+    }
+    ASSERT_TRUE(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        if (!tabs->isTabEnabled(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        quiesce();
+        EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(tabs->widget(i)), QStringList());
+    }
+    // The panels beside the tabs; a plot's axis range boxes show only once its axis is clicked for editing.
+    for (const char *panel : {"PresetOverviewWidget", "PlotGroupControl", "ExtraCurvePicker", "PhasePlotControl"}) {
+        SCOPED_TRACE(panel);
+        QWidget *found = nullptr;
+        for (QWidget *child : w.findChildren<QWidget *>()) {
+            if (child->inherits(panel))
+                found = child;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(found), QStringList());
     }
 }
 

@@ -127,7 +127,7 @@ QSpinBox *addLatencyRow(QBoxLayout *layout, QWidget *parent, const char *name)
 {
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(CrossoverFirEditor::tr("Nominal latency introduced"), parent));
-    auto *box = new QSpinBox(parent);
+    auto *box = new Tebik::CautiousSpinBox(parent);
     row->addWidget(box);
     layout->addLayout(row);
     box->setObjectName(QString::fromLatin1(name));
@@ -229,7 +229,7 @@ void CrossoverFirEditor::setupForm()
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("FIR"), this));
-    mStrategySelector = new QComboBox(this);
+    mStrategySelector = new Tebik::CautiousComboBox(this);
     mStrategySelector->setObjectName(QStringLiteral("firStrategySelector"));
     mStrategySelector->addItems({tr("Off"), tr("Generated"), tr("Imported")});
     top->addWidget(mStrategySelector);

@@ -19,6 +19,7 @@
 #include "tebik/widgets/eq/eqtabledelegate.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -47,7 +48,7 @@ TargetFrEqEditor::TargetFrEqEditor(PresetManager *presetManager, QWidget *parent
     : QWidget(parent)
     , mColumnFractions{0.09, 0.3, 0.22, 0.15, 0.15, 0.09}
     , mContainer(new QWidget(this))
-    , mSelector(new QComboBox(mContainer))
+    , mSelector(new Tebik::CautiousComboBox(mContainer))
     , mNewButton(new QPushButton(tr("New"), mContainer))
     , mPlot(new TargetFrPlot(this))
     , mTableView(new QTableView(this))

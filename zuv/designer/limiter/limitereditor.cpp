@@ -143,7 +143,7 @@ void LimiterEditor::buildForm()
     mDacBox->setRange(-35, 49);
     setBoxEditable(mDacBox, false);
     mTotalGainLabel = editorLabel(formWidget, "totalGainAnalogInLabel", tr("Total Gain (from analog in)"));
-    mTotalGainBox = new QDoubleSpinBox(formWidget);
+    mTotalGainBox = new Tebik::CautiousDoubleSpinBox(formWidget);
     mTotalGainBox->setObjectName(QStringLiteral("totalGainAnalogInDoubleSpinBox"));
     mTotalGainBox->setDecimals(1);
     mTotalGainBox->setRange(-999, 999);

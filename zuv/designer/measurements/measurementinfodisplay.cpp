@@ -8,6 +8,7 @@
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include <QDebug>
 #include <QDoubleSpinBox>
@@ -52,8 +53,8 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Tebil::MeasurementListModel *list
     , mSamplesLabel(valueLabel(QStringLiteral("samplesLabel"), tr("-"), true, this))
     , mImpulseStartLabel(valueLabel(QStringLiteral("impulseStartLabel"), tr("- ms"), false, this))
     , mOffsetLabel(valueLabel(QStringLiteral("offsetLabel"), tr("- ms"), true, this))
-    , mVoltageBox(new QDoubleSpinBox(this))
-    , mMeasDistBox(new QDoubleSpinBox(this))
+    , mVoltageBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mMeasDistBox(new Tebik::CautiousDoubleSpinBox(this))
     , mList(list)
     , mPreset(preset)
     , mSampling(48000, 8193)

@@ -17,6 +17,8 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -219,7 +221,7 @@ void PresetOverviewWidget::buildUi()
     mDeviceTypeSelector->setToolTip(tr("Device Type"));
     layout->addWidget(mDeviceTypeSelector);
 
-    mHardwareVersionBox = new QComboBox(this);
+    mHardwareVersionBox = new Tebik::CautiousComboBox(this);
     mHardwareVersionBox->setObjectName(QStringLiteral("hardwareVersionBox"));
     mHardwareVersionBox->addItems({tr("Any DSP Version"), tr("Requires DSP v4")});
     mHardwareVersionBox->setToolTip(tr("Required Hardware Version"));
@@ -234,13 +236,13 @@ void PresetOverviewWidget::buildUi()
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     mVendorLabel = new QLabel(tr("Vendor"), mModelUi);
     mVendorLabel->setObjectName(QStringLiteral("vendorLabel"));
-    mVendorBox = new QComboBox(mModelUi);
+    mVendorBox = new Tebik::CautiousComboBox(mModelUi);
     mVendorBox->setObjectName(QStringLiteral("vendorComboBox"));
     mVendorLabel->setBuddy(mVendorBox);
     form->addRow(mVendorLabel, mVendorBox);
     mIdLabel = new QLabel(tr("Model Id"), mModelUi);
     mIdLabel->setObjectName(QStringLiteral("idLabel"));
-    mModelIdBox = new QSpinBox(mModelUi);
+    mModelIdBox = new Tebik::CautiousSpinBox(mModelUi);
     mModelIdBox->setObjectName(QStringLiteral("modelIdSpinBox"));
     mModelIdBox->setDisplayIntegerBase(16);
     mModelIdBox->setRange(1, 0xFFFF);
@@ -277,7 +279,7 @@ void PresetOverviewWidget::buildUi()
     form->addRow(mUserSelectionLabel, mUserSelectionBox);
     layout->addWidget(mModelUi);
 
-    mBridgingBox = new QComboBox(this);
+    mBridgingBox = new Tebik::CautiousComboBox(this);
     mBridgingBox->setObjectName(QStringLiteral("bridgingModeBox"));
     mBridgingBox->setToolTip(tr("Bridging Mode"));
     layout->addWidget(mBridgingBox);

@@ -18,6 +18,8 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,10 +50,10 @@ ExtraCurvePicker::ExtraCurvePicker(Tebil::DbManager *database, Tebil::SignalFlow
                                    QWidget *parent)
     : QGroupBox(parent)
     , mCheckBox(new QCheckBox(this))
-    , mCurveSelector(new QComboBox(this))
+    , mCurveSelector(new Tebik::CautiousComboBox(this))
     , mNewButton(new QPushButton(this))
     , mCleanupButton(new QPushButton(this))
-    , mOffsetGainBox(new QDoubleSpinBox(this))
+    , mOffsetGainBox(new Tebik::CautiousDoubleSpinBox(this))
     , mApplyMasterEqBox(new QCheckBox(this))
     , mApplyRoomEqBox(new QCheckBox(this))
     , mCurveSettings(new QWidget(this))

@@ -1,6 +1,7 @@
 #include "zuv/designer/plots/phaseplot.h"
 
 #include "zuv/designer/plots/curveplotpicker.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -21,7 +22,7 @@ const char phaseControlLabelStyle[] =
 
 PhasePlotControl::PhasePlotControl(QWidget *canvas)
     : Tebik::PlotControl(canvas)
-    , mOffset(new QDoubleSpinBox(this))
+    , mOffset(new Tebik::CautiousDoubleSpinBox(this))
     , mAutomatic(new QCheckBox(this))
     , mGrid(new QGridLayout(this))
     , mOffsetPart(new QHBoxLayout)

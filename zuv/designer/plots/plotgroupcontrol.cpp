@@ -3,6 +3,7 @@
 #include "zuv/designer/plots/logfrequencyplots.h"
 
 #include "tebil/designer/editinputselectormodel.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +24,8 @@ const char *const kCurveIdProperty = "curveId";
 
 PlotGroupControl::PlotGroupControl(Tebik::DPreset *preset, QWidget *parent)
     : QGroupBox(tr("Curves"), parent)
-    , mInputChoice(new QComboBox(this))
-    , mRangeChoice(new QComboBox(this))
+    , mInputChoice(new Tebik::CautiousComboBox(this))
+    , mRangeChoice(new Tebik::CautiousComboBox(this))
     , mFollowButton(new QPushButton(this))
     , mScrollArea(new QScrollArea(this))
     , mListWidget(new QWidget)
