@@ -197,6 +197,7 @@ QWidget *BasicConfigurationWidget::createHeaderWidget()
     for (QLineEdit *edit : {productLineName, componentName, presetName}) {
         edit->setValidator(mDeviceStringValidator);
         Tebik::repolishOnValidation(edit, Tebik::lengthRefusal(22));
+        Tebik::showStartWhenLeft(edit);
     }
     for (QLineEdit *edit : std::initializer_list<QLineEdit *>{mProductLineIdEditor, componentId, presetId})
         Tebik::repolishOnValidation(edit);

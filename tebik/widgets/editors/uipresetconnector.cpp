@@ -499,8 +499,12 @@ void setEditorValue(QObject *widget, const QVariant &value)
         e->setChecked(value.toBool());
     else if (auto *e = qobject_cast<QAbstractSlider *>(widget))
         e->setValue(value.toInt());
-    else if (auto *e = qobject_cast<QLineEdit *>(widget))
+    else if (auto *e = qobject_cast<QLineEdit *>(widget)) {
         e->setText(value.toString());
+        // Set anew, the text scrolls to its end: a field the user is not in reads from its first letters.
+        if (!e->hasFocus())
+            e->home(false);
+    }
     else if (auto *e = qobject_cast<QPlainTextEdit *>(widget))
         e->setPlainText(value.toString());
     else if (auto *e = qobject_cast<QComboBox *>(widget))

@@ -151,6 +151,39 @@ TEST_F(SpeakersTab, MetadataNamesTypedOnBeyondWhatTheDevicesKeepSaySo)
     }
 }
 
+// A name longer than its field reads from its first letters once left, typed or loaded with the preset alike.
+TEST_F(SpeakersTab, MetadataNamesShowTheirStartOnceLeft)
+{
+    openProject(176, 3);
+    make();
+    tab->resize(tab->minimumSizeHint().width(), tab->height());
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    const struct
+    {
+        const char *edit;
+        const char *address;
+    } cases[] = {{"productLineNameEdit", "/device/speaker-meta/product-line-name"},
+                 {"componentNameEdit", "/device/speaker-meta/speaker-component-name"},
+                 {"presetNameEdit", "/device/speaker-meta/preset-display-name"}};
+    const QString name = QStringLiteral("WideWay Hall Preset W2");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto *edit = tab->presetMetadataGroup()->findChild<QLineEdit *>(QString::fromLatin1(c.edit));
+        ASSERT_TRUE(edit);
+        ASSERT_GT(edit->fontMetrics().horizontalAdvance(name), edit->contentsRect().width()) << "the name fits";
+        edit->setFocus();
+        QTest::keyClicks(edit, name);
+        ASSERT_FALSE(ZuvTest::showsItsStart(edit));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_FALSE(edit->hasFocus());
+        EXPECT_TRUE(ZuvTest::showsItsStart(edit)) << "typed and left";
+        set(c.address, name.left(name.size() - 1));
+        ASSERT_EQ(edit->text(), name.left(name.size() - 1));
+        EXPECT_TRUE(ZuvTest::showsItsStart(edit)) << "loaded";
+    }
+}
+
 TEST_F(SpeakersTab, OffersTheSamplingRateOnlyForItsConfigurationType)
 {
     openProject(176, 3);

@@ -430,6 +430,12 @@ TEST_F(PresetOverview, ALongModelNameShowsItsStartOnceLeft)
     ASSERT_FALSE(name->hasFocus());
     EXPECT_TRUE(ZuvTest::showsItsStart(name)) << name->text().toStdString();
     EXPECT_EQ(settings()->modelName(), QStringLiteral("TwoWay Module TW12 Spee"));
+
+    // Shown again from the project's settings after a change of the vendor, it still reads from its start.
+    pickVendor(4);
+    ASSERT_EQ(settings()->vendorId(), 4);
+    ASSERT_EQ(name->text(), QStringLiteral("TwoWay Module TW12 Spee"));
+    EXPECT_TRUE(ZuvTest::showsItsStart(name)) << "shown again";
 }
 
 TEST_F(PresetOverview, BridgingModesAskBeforeTheyChangeTheProject)

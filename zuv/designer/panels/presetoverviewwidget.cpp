@@ -415,6 +415,9 @@ void PresetOverviewWidget::refreshVendorAndModel()
     {
         const QSignalBlocker blocker(mModelNameEdit);
         mModelNameEdit->setText(mSettings->modelName());
+        // Set anew, the text scrolls to its end: a field the user is not in reads from its first letters.
+        if (!mModelNameEdit->hasFocus())
+            mModelNameEdit->home(false);
     }
     {
         const QSignalBlocker blocker(mVendorBox);
