@@ -5,7 +5,9 @@
 #include "tebik/widgets/inputs/cautiousspinbox.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -100,7 +102,21 @@ DelayEditor::DelayEditor(QWidget *parent)
     for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt}) {
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 [this, box](double value) { onDerivedChanged(box, value); });
+        box->installEventFilter(this);
     }
+}
+
+bool DelayEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Asked here rather than set on the boxes: a tool tip of their own would hide the one the editor is given
+    // while greyed.
+    auto *box = qobject_cast<CautiousDoubleSpinBox *>(watched);
+    if (event->type() == QEvent::ToolTip && box && box->isReadOnly() && box->isEnabled() && toolTip().isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                           tr("Follows the delay in samples: type the delay there."), box);
+        return true;
+    }
+    return AbstractPresetValueEditor::eventFilter(watched, event);
 }
 
 void DelayEditor::setValue(const QVariant &value)

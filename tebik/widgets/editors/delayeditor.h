@@ -40,6 +40,10 @@ public:
     CautiousDoubleSpinBox *mBox() const { return mM; }
     CautiousDoubleSpinBox *ftBox() const { return mFt; }
 
+protected:
+    //! A read-only derived field says where the delay is typed, unless the editor says why it is greyed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onSamplesChanged(int samples);
     void onDerivedChanged(CautiousDoubleSpinBox *box, double value);

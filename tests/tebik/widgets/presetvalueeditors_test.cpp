@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QTest>
 
 using namespace Tebik;
@@ -99,6 +101,21 @@ TEST(DelayEditor, ReadOnlyDerivedFieldsNeitherTakeTheFocusNorLookEditable)
             QTest::keyClick(editor->samplesBox(), Qt::Key_Tab);
             EXPECT_EQ(editor->msBox()->hasFocus(), !readOnly) << "the Tab key";
             EXPECT_EQ(box->palette().color(QPalette::Base) == field, !readOnly);
+            // A box that refuses typing says where the delay is typed; greyed, the editor's own reason shows.
+            for (const QString &editorTip : {QString(), QStringLiteral("Greyed for a reason.")}) {
+                editor->setToolTip(editorTip);
+                QToolTip::hideText();
+                const QPoint at = box->rect().center();
+                QHelpEvent help(QEvent::ToolTip, at, box->mapToGlobal(at));
+                QApplication::sendEvent(box->findChild<QLineEdit *>(), &help);
+                const QString expected = !editorTip.isEmpty() ? editorTip
+                                         : readOnly ? QStringLiteral("Follows the delay in samples: type the delay there.")
+                                                    : QString();
+                EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(),
+                          expected.toStdString());
+            }
+            editor->setToolTip(QString());
+            QToolTip::hideText();
         }
     }
 }
