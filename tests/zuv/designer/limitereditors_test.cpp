@@ -354,12 +354,17 @@ TEST_F(LimiterTest, AnotherFamilysAttackFollowsItsLookahead)
     EXPECT_FALSE(attack->isHidden());
     EXPECT_FALSE(attack->isEnabled());
     EXPECT_FALSE(attackLabel->isEnabled());
+    // Greyed, it says why.
+    for (QWidget *w : {attack, attackLabel})
+        EXPECT_EQ(w->toolTip().toStdString(),
+                  "Greyed while \"Lookahead\" is on: the attack only counts without look-ahead.");
     for (const char *name : {"lookaheadBox", "releaseBox", "holdTimeBox"})
         EXPECT_FALSE(peak->findChild<QWidget *>(QString::fromLatin1(name))->isHidden()) << name;
 
     peak->findChild<QCheckBox *>(QStringLiteral("lookaheadBox"))->setChecked(false);
     EXPECT_FALSE(working().value(addr("/device/output[0]/band-peaklimiter[0]/lookahead")).toBool());
     EXPECT_TRUE(attack->isEnabled());
+    EXPECT_EQ(attack->toolTip(), QString());
 }
 
 TEST_F(LimiterTest, ThresholdsFollowThePresetAndItsRanges)

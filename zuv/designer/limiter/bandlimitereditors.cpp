@@ -10,6 +10,7 @@
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFont>
 #include <QFormLayout>
@@ -100,11 +101,18 @@ Connector::StateFunction presentAt(const Tebik::TIAddr &address)
 }
 
 //! The attack, which only counts while look-ahead is off.
-Connector::StateFunction attack(int configType, const Tebik::TIAddr &lookahead)
+Connector::StateFunction attack(int configType, const Tebik::TIAddr &lookahead, QWidget *box, QWidget *label)
 {
-    return [configType, lookahead](const Proxy &proxy) {
+    return [configType, lookahead, box, label](const Proxy &proxy) {
         const bool present = proxy.value(proxy.address()).isValid();
         const bool ahead = proxy.value(lookahead).toBool();
+        // Greyed, the attack says why, as the state it gets is decided here.
+        const QString why = ahead ? QCoreApplication::translate("BandLimiterEditor",
+                                                                "Greyed while \"Lookahead\" is on: the attack "
+                                                                "only counts without look-ahead.")
+                                  : QString();
+        box->setToolTip(why);
+        label->setToolTip(why);
         if (configType == kModuleConfigType || !present)
             return Connector::Hidden;
         return ahead ? Connector::Disabled : Connector::Enabled;
@@ -293,7 +301,7 @@ void PeakLimiterEditor::bindFields(int configType, int, const Tebik::TIAddr &typ
     bindBox(mReleaseBox, mReleaseLabel, QStringLiteral("release-rate"), ownItem(true, configType), true);
     bindBox(mHoldTimeBox, mHoldTimeLabel, QStringLiteral("hold-time"), ownItem(false, configType), true);
     bindBox(mAttackBox, mAttackLabel, QStringLiteral("attack-rate"),
-            attack(configType, address().child(QStringLiteral("lookahead"))), true);
+            attack(configType, address().child(QStringLiteral("lookahead")), mAttackBox, mAttackLabel), true);
     bindBox(mThresholdBox, nullptr, QStringLiteral("threshold-vpk"), nullptr, true);
 }
 
