@@ -179,6 +179,8 @@ TEST_F(FirEditors, ALowPassOnlyFirDisablesTheLowCutOff)
     EXPECT_FALSE(child<QCheckBox>("lowCutOffCheckBox")->isChecked());
     EXPECT_EQ(states({"lowCutOffFrequencyDoubleSpinBox", "lowCutOffCharacteristicComboBox", "lowCutOffOrderComboBox"}),
               "DDD");
+    for (const char *name : {"lowCutOffFrequencyDoubleSpinBox", "lowCutOffCharacteristicComboBox", "lowCutOffOrderComboBox"})
+        EXPECT_EQ(child<QWidget>(name)->toolTip().toStdString(), "Greyed while \"Low Cut-Off\" is off.") << name;
     // The check box writes the negation.
     child<QCheckBox>("lowCutOffCheckBox")->setChecked(true);
     EXPECT_FALSE(value("/device/output[0]/crossover-fir/low-pass-only").toBool());
@@ -193,12 +195,25 @@ TEST_F(FirEditors, ObeysOnlyTheLockFlagsOfItsOwnSide)
                                   "lowCutOffCharacteristicComboBox", "lowCutOffOrderComboBox"};
     const QList<const char *> high{"highCutOffFrequencyDoubleSpinBox", "highCutOffCharacteristicComboBox",
                                    "highCutOffOrderComboBox"};
+    // Greyed by a lock, each says so; the others say nothing.
+    const auto tips = [this](const QList<const char *> &names) {
+        QStringList said;
+        for (const char *name : names)
+            said << child<QWidget>(name)->toolTip();
+        return said;
+    };
+    const QString lowLocked = QStringLiteral("Greyed while the crossover to the output below is locked above: "
+                                             "unlock it there to change the low cut-off here.");
+    const QString highLocked = QStringLiteral("Greyed while the crossover to the output above is locked above: "
+                                              "unlock it there to change the high cut-off here.");
     make(1);
     EXPECT_EQ(states(low), "DDEE");
+    EXPECT_EQ(tips(low), (QStringList{lowLocked, lowLocked, QString(), QString()}));
     EXPECT_EQ(states(high), "EEE");
     make(0);
     EXPECT_EQ(states(low), "EEEE");
     EXPECT_EQ(states(high), "DEE");
+    EXPECT_EQ(tips(high), (QStringList{highLocked, QString(), QString()}));
     // A lock switched later reaches the states at once.
     set("/device/xover-lock[0]/order-locked", true);
     EXPECT_EQ(states(high), "DED");

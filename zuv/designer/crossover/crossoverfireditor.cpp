@@ -462,26 +462,56 @@ void CrossoverFirEditor::bindEditors()
 
     const auto at = [](const char *tag, int index = 0) { return Tebik::TIAddr{firTag(tag), index}; };
 
+    // Greyed, a cut-off control says why; it reads only what its rule read already. Side 0 is the low cut-off,
+    // 1 the high one; without a flag, any of the side's locks.
+    const auto cutOffReason = [](const FirStateReader &r, int side, const char *flag) {
+        if (!r.active())
+            return tr("Greyed while this output's FIR is off.");
+        const bool locked = flag ? r.lockFlag(side, flag)
+                                 : r.lockFlag(side, "frequency-locked") || r.lockFlag(side, "order-locked")
+                                       || r.lockFlag(side, "characteristic-locked");
+        if (locked)
+            return side == 0 ? tr("Greyed while the crossover to the output below is locked above: unlock it "
+                                  "there to change the low cut-off here.")
+                             : tr("Greyed while the crossover to the output above is locked above: unlock it "
+                                  "there to change the high cut-off here.");
+        if (side == 0 && flag && r.firValue("low-pass-only").toBool())
+            return tr("Greyed while \"Low Cut-Off\" is off.");
+        return QString();
+    };
+    const auto explained = [preset, n, cutOffReason](QWidget *widget, int side, auto rule, const char *flag) {
+        return [preset, n, cutOffReason, widget, side, rule, flag](const Connector::PresetProxy &proxy) {
+            const FirStateReader r(proxy, preset, n);
+            const State result = rule(r, flag);
+            widget->setToolTip(result == Connector::Disabled ? cutOffReason(r, side, flag) : QString());
+            return result;
+        };
+    };
+
     mConnector->setElementStateFunction(this, state(s1));
     mConnector->setElementStateFunction(mStrategySelector, state(s2));
 
     mConnector->setValueConverters(mLowCutOffCheckBox, negated, negated);
-    mConnector->connectEditor(mLowCutOffCheckBox, at("low-pass-only"), state(s3));
-    mConnector->setElementStateFunction(mLowCutOffLabel, state(s3));
+    const auto s3of = [s3](const FirStateReader &r, const char *) { return s3(r); };
+    mConnector->connectEditor(mLowCutOffCheckBox, at("low-pass-only"),
+                              explained(mLowCutOffCheckBox, 0, s3of, nullptr));
+    mConnector->setElementStateFunction(mLowCutOffLabel, explained(mLowCutOffLabel, 0, s3of, nullptr));
 
-    mConnector->connectEditor(mLowFrequencyBox, at("frequency", 0), lockState(s4, "frequency-locked"));
+    mConnector->connectEditor(mLowFrequencyBox, at("frequency", 0),
+                              explained(mLowFrequencyBox, 0, s4, "frequency-locked"));
     mConnector->addRangeWidget(mLowFrequencyBox);
     mConnector->connectEditor(mLowCharacteristicBox, at("characteristic", 0),
-                              lockState(s4, "characteristic-locked"));
+                              explained(mLowCharacteristicBox, 0, s4, "characteristic-locked"));
     mConnector->setValueConverters(mLowOrderBox, orderRowToValue, orderValueToRow);
-    mConnector->connectEditor(mLowOrderBox, at("order", 0), lockState(s4, "order-locked"));
+    mConnector->connectEditor(mLowOrderBox, at("order", 0), explained(mLowOrderBox, 0, s4, "order-locked"));
 
-    mConnector->connectEditor(mHighFrequencyBox, at("frequency", 1), lockState(s5, "frequency-locked"));
+    mConnector->connectEditor(mHighFrequencyBox, at("frequency", 1),
+                              explained(mHighFrequencyBox, 1, s5, "frequency-locked"));
     mConnector->addRangeWidget(mHighFrequencyBox);
     mConnector->connectEditor(mHighCharacteristicBox, at("characteristic", 1),
-                              lockState(s5, "characteristic-locked"));
+                              explained(mHighCharacteristicBox, 1, s5, "characteristic-locked"));
     mConnector->setValueConverters(mHighOrderBox, orderRowToValue, orderValueToRow);
-    mConnector->connectEditor(mHighOrderBox, at("order", 1), lockState(s5, "order-locked"));
+    mConnector->connectEditor(mHighOrderBox, at("order", 1), explained(mHighOrderBox, 1, s5, "order-locked"));
 
     mConnector->connectEditor(mAllowLatencyBox, at("target-delay"), lockState(s6, "delay-locked"));
     mConnector->addRangeWidget(mAllowLatencyBox);
