@@ -273,6 +273,8 @@ TEST_F(DeveloperWindow, AWheelOverBoxesWithoutFocusChangesNoneOnAnyTab)
         ASSERT_TRUE(found);
         EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(found), QStringList());
     }
+    // Nor does one ask about a change, as the device type's did before putting the previous type back.
+    EXPECT_EQ(prompt.titles(), QStringList());
 }
 
 TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndSaveAsksForAFile)

@@ -29,7 +29,7 @@ const QList<int> &DeviceTypeSelector::deviceTypeList()
 }
 
 DeviceTypeSelector::DeviceTypeSelector(QWidget *parent)
-    : QComboBox(parent)
+    : Tebik::CautiousComboBox(parent)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+
 #include <QComboBox>
 #include <QList>
 
@@ -11,7 +13,7 @@ class ProjectManagementUI;
  * before it changes the type of a project that has presets, asks the
  * project management; a declined change puts the previous entry back.
  */
-class DeviceTypeSelector : public QComboBox
+class DeviceTypeSelector : public Tebik::CautiousComboBox
 {
     Q_OBJECT
 
