@@ -339,8 +339,9 @@ TEST_F(SpeakerSystemDialog, NamesAreFixedUpForOwnDspAndFailuresAreReportedBefore
         const char *systemId;
         QString name;
     } cases[] = {
-        // Simplified, cut to 31 characters, the euro sign outside Latin-1 replaced.
-        {"sd.dspline", QStringLiteral("My Very long line array ? with ")},
+        // Simplified, cut to 31 characters without the blank the cut leaves (the devices refuse a name ending in
+        // one), the euro sign outside Latin-1 replaced.
+        {"sd.dspline", QStringLiteral("My Very long line array ? with")},
         {"sd.nameless", QStringLiteral("My -- unknown --")},
         {"sd.cluster", QStringLiteral("My Cluster")},
     };
@@ -354,7 +355,7 @@ TEST_F(SpeakerSystemDialog, NamesAreFixedUpForOwnDspAndFailuresAreReportedBefore
         expected << c.name;
         EXPECT_EQ(systemNames(), expected);
     }
-    EXPECT_EQ(expected.first().size(), 31);
+    EXPECT_EQ(expected.first().size(), 30) << "31 characters less the blank the cut left";
     EXPECT_TRUE(prompt.criticals.isEmpty());
 
     dialog->showDialog();
