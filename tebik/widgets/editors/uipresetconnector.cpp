@@ -500,10 +500,13 @@ void setEditorValue(QObject *widget, const QVariant &value)
     else if (auto *e = qobject_cast<QAbstractSlider *>(widget))
         e->setValue(value.toInt());
     else if (auto *e = qobject_cast<QLineEdit *>(widget)) {
-        e->setText(value.toString());
-        // Set anew, the text scrolls to its end: a field the user is not in reads from its first letters.
-        if (!e->hasFocus())
-            e->home(false);
+        // Set anew, the text scrolls to its end: a field the user is not in reads from its first letters. The
+        // field's own edit coming back is no new text, and leaves the cursor where typing goes on.
+        if (e->text() != value.toString()) {
+            e->setText(value.toString());
+            if (!e->hasFocus())
+                e->home(false);
+        }
     }
     else if (auto *e = qobject_cast<QPlainTextEdit *>(widget))
         e->setPlainText(value.toString());

@@ -387,6 +387,9 @@ TEST(ToolWindows, TheArrayDesignerOpensAgainWhereItWasLeftAndSoAfterARestart)
     const QRect available = dad->screen()->availableGeometry();
     // Moved as far as the screen lets it go from where it opened, a window as wide as the screen up or down only.
     const QPoint room(available.right() - opened.right(), available.bottom() - opened.bottom());
+    // Without a window manager a window as tall as the screen is restored a guessed title bar lower.
+    if (room.y() <= 0 && !qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER"))
+        GTEST_SKIP() << "a window as tall as the screen is placed back by a window manager only";
     const QPoint by(room.x() > 0 ? room.x() / 2 : opened.left() - available.left(),
                     room.y() > 0 ? room.y() / 2 : opened.top() - available.top());
     const QPoint movedTo = dad->pos() + QPoint(room.x() > 0 ? by.x() : -by.x(), room.y() > 0 ? by.y() : -by.y());

@@ -294,6 +294,8 @@ TEST_F(Wizard, TheRegisteredRoutingPageNamesPlacesAndFinishesTheNewChannel)
     QTest::mouseClick(routing->changePresetButton(), Qt::LeftButton);
     EXPECT_EQ(wizard.currentPage(), wizard.presetPage());
     wizard.next();
+    // Typing goes on after the name, where a click behind its last letter puts the cursor.
+    routing->nameEdit()->end(false);
     QTest::keyClicks(routing->nameEdit(), "s");
     wizard.accept();
     EXPECT_EQ(wizard.channelAddress(), inputAddr(2));

@@ -195,6 +195,10 @@ TEST(WizardPageRouting, NameAndColourEditsReachThePresetAndTheRowHeadersOnlyWhil
     WizardPageRouting page(work.get(), secondChannel, &provider, true, false);
     page.initializePage();
 
+    // Typing goes on after the name, where a click behind its last letter puts the cursor.
+
+    page.nameEdit()->end(false);
+
     QTest::keyClicks(page.nameEdit(), "X");
     EXPECT_EQ(pageValue(*work, secondChannel, "name"), "My Spk2X");
     EXPECT_EQ(outputTable(page)->headerData(1, Qt::Vertical).toString(), "My Spk2X");
@@ -219,6 +223,8 @@ TEST(WizardPageRouting, ChangeAsksForAnotherPresetAndShowingAgainTakesItsDefault
     WizardPageRouting page(work.get(), secondChannel, &provider, true, false);
     QSignalSpy change(&page, &ZlineCon::ChannelRoutingPage::presetChangeRequested);
     page.initializePage();
+    // Typing goes on after the name, where a click behind its last letter puts the cursor.
+    page.nameEdit()->end(false);
     QTest::keyClicks(page.nameEdit(), "Z");
     QTest::mouseClick(page.changePresetButton(), Qt::LeftButton);
     EXPECT_EQ(change.count(), 1);
@@ -241,6 +247,8 @@ TEST(WizardPageRouting, AcceptingWritesOutputsAndMixAndTellsTheAddressAfterReord
     WizardPageRouting page(work.get(), secondChannel, &provider, true, false);
     page.initializePage();
     ASSERT_TRUE(page.isComplete());
+    // Typing goes on after the name, where a click behind its last letter puts the cursor.
+    page.nameEdit()->end(false);
     QTest::keyClicks(page.nameEdit(), "!");
     ZlineCon::InputMixModel *mix = page.inputMixWidget()->model();
     ASSERT_TRUE(mix->setData(mix->index(1, 0), true, Qt::EditRole));
