@@ -502,11 +502,13 @@ void setEditorValue(QObject *widget, const QVariant &value)
     else if (auto *e = qobject_cast<QLineEdit *>(widget)) {
         // Set anew, the text scrolls to its end: a field the user is not in reads from its first letters. The
         // field's own edit coming back is no new text, and leaves the cursor where typing goes on.
-        if (e->text() != value.toString()) {
-            e->setText(value.toString());
-            if (!e->hasFocus())
-                e->home(false);
-        }
+        const bool anew = e->text() != value.toString();
+        const int cursor = e->cursorPosition();
+        e->setText(value.toString());
+        if (!anew)
+            e->setCursorPosition(cursor);
+        else if (!e->hasFocus())
+            e->home(false);
     }
     else if (auto *e = qobject_cast<QPlainTextEdit *>(widget))
         e->setPlainText(value.toString());
