@@ -100,10 +100,12 @@ AbstractBeamsteeringAlgo::~AbstractBeamsteeringAlgo() = default;
 
 void AbstractBeamsteeringAlgo::updateState()
 {
+    // A stage lasts until its end is handled, not until its task returns: a FIR stage can end on the pool
+    // before the optimiser's handler that started it has looked, and the run must still pass through it.
     State next;
-    if (mOptimizerWatcher->isRunning() && !mOptimizerHandled)
+    if (!mOptimizerHandled)
         next = Optimizing;
-    else if (mFirWatcher->isRunning() && !mFirHandled)
+    else if (!mFirHandled)
         next = Firizing;
     else if (!isReady())
         next = NotReady;

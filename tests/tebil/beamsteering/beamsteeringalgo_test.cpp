@@ -200,6 +200,47 @@ TEST_F(DriverTest, ARunOptimisesDesignsOneFirPerChannelAndEndsFinished)
     EXPECT_EQ(algo.firCoefficients(0), taps);
 }
 
+namespace {
+
+//! Each stage's task has returned on the pool before the driver looks at it, as happens on a busy machine.
+class StagesEndingAtOnce : public BeamsteeringAlgoMom
+{
+protected:
+    OptimizerRun startOptimizer() override
+    {
+        OptimizerRun run = BeamsteeringAlgoMom::startOptimizer();
+        run.future.waitForFinished();
+        return run;
+    }
+    QFuture<FirResult> startFirization() override
+    {
+        QFuture<FirResult> future = BeamsteeringAlgoMom::startFirization();
+        future.waitForFinished();
+        return future;
+    }
+};
+
+} // namespace
+
+TEST_F(DriverTest, ARunPassesThroughEachStageEvenWhereItsTaskEndedBeforeTheDriverLooked)
+{
+    StagesEndingAtOnce algo;
+    prepare(algo);
+    QSignalSpy finished(&algo, &AbstractBeamsteeringAlgo::computationFinished);
+    QSignalSpy cancelled(&algo, &AbstractBeamsteeringAlgo::computationCancelled);
+    QList<int> states;
+    QObject::connect(&algo, &AbstractBeamsteeringAlgo::stateChanged, [&] { states.append(algo.state()); });
+
+    algo.runOptimizer();
+    EXPECT_EQ(algo.state(), AbstractBeamsteeringAlgo::Optimizing);
+    ASSERT_TRUE(waitForEnds(finished, cancelled, 1));
+    settle();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(states, (QList<int>{AbstractBeamsteeringAlgo::Optimizing, AbstractBeamsteeringAlgo::Firizing,
+                                  AbstractBeamsteeringAlgo::ResultReady}));
+    EXPECT_EQ(algo.firResult().first.size(), 4u);
+}
+
 TEST_F(DriverTest, CancelInEitherStageEndsTheRunCancelledAndKeepsWhatIsNotYetReplaced)
 {
     BeamsteeringAlgoMom algo;
