@@ -51,6 +51,13 @@ double phaseDegrees(std::complex<double> value)
     return std::atan2(value.imag(), value.real()) / kDegreesPerRadian;
 }
 
+double wrappedPhaseDegrees(double degrees)
+{
+    // fmod keeps the sign of what it folds: a phase below -180 would stay below it.
+    const double folded = std::fmod(degrees + 180.0, 360.0);
+    return (folded < 0.0 ? folded + 360.0 : folded) - 180.0;
+}
+
 CurveSeries CurveSeries::fromSplCurve(const ComplexCurve &curve)
 {
     const SamplingMetaData &grid = curve.samplingData;
@@ -68,7 +75,7 @@ CurveSeries CurveSeries::fromSplCurve(const ComplexCurve &curve)
     }
     if (grid.offset != 0.0) {
         for (int i = 0; i < n; ++i)
-            series.phase[i] = std::fmod(grid.offset * 0.36 * series.frequency[i] + series.phase[i] + 180.0, 360.0) - 180.0;
+            series.phase[i] = wrappedPhaseDegrees(grid.offset * 0.36 * series.frequency[i] + series.phase[i]);
     }
     if (n > 1)
         series.frequency[0] = series.frequency[1] / 100.0;

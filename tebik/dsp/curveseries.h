@@ -53,5 +53,7 @@ double splDb(std::complex<double> pressure);
 double gainDb(std::complex<double> value);
 //! Phase in degrees, -180 to 180.
 double phaseDegrees(std::complex<double> value);
+//! Any phase in degrees folded into [-180, 180), below zero as above.
+double wrappedPhaseDegrees(double degrees);
 
 } // namespace Tebik

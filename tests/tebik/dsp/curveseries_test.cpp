@@ -57,6 +57,22 @@ TEST(CurveSeries, OffsetShiftsPhaseByItsDelay)
     EXPECT_NEAR(shifted.phase[5], -90.0, 1e-9);
     EXPECT_NEAR(shifted.phase[0], 90.0, 1e-9);
     EXPECT_DOUBLE_EQ(shifted.frequency[0], 1.0);
+
+    // A curve ahead of its reference turns the other way and still reads within the axis.
+    curve.samplingData.offset = -1.0;
+    const CurveSeries ahead = CurveSeries::fromSplCurve(curve);
+    EXPECT_NEAR(ahead.phase[10], 90.0, 1e-9);
+    EXPECT_NEAR(ahead.phase[5], -90.0, 1e-9);
+    EXPECT_NEAR(ahead.phase[3], -18.0, 1e-9);
+}
+
+TEST(CurveSeries, AnyPhaseFoldsIntoOneTurnAroundZero)
+{
+    struct Case { double degrees; double folded; };
+    const Case cases[] = {{0.0, 0.0},       {179.0, 179.0}, {180.0, -180.0}, {-180.0, -180.0}, {-181.0, 179.0},
+                          {-500.0, -140.0}, {540.0, -180.0}, {-900.0, -180.0}, {725.0, 5.0}};
+    for (const Case &c : cases)
+        EXPECT_NEAR(wrappedPhaseDegrees(c.degrees), c.folded, 1e-9) << c.degrees;
 }
 
 TEST(CurveSeries, GainAndSplFromSampledResponseKeepTheFrequencies)

@@ -371,6 +371,10 @@ TEST_F(PhasePlotTest, TheOffsetTurnsOnlyTheTotalCurves)
     plot.setPhaseOffset(0);
     EXPECT_EQ(yOf(plot.curveItem(totalIn0)), phase);
 
+    // A total's phase below a half turn, as a model's unwrapped phase runs, folds onto the axis like any other.
+    plot.setCurveSamples(totalIn0, f, {-500, -190, 0});
+    EXPECT_EQ(yOf(plot.curveItem(totalIn0)), (QList<double>{-140, 170, 0}));
+
     // A typed offset is held to two decimals.
     offsetBox()->setValue(12.345);
     EXPECT_EQ(plot.phaseOffset(), 12.35);

@@ -1,6 +1,7 @@
 #include "zuv/designer/plots/phaseplot.h"
 
 #include "zuv/designer/plots/curveplotpicker.h"
+#include "tebik/dsp/curveseries.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include <QCheckBox>
@@ -148,7 +149,7 @@ void PhasePlot::updateCurve(const Tebil::FullCurveId &id)
         const int n = std::min(f.size(), phase.size());
         y.resize(n);
         for (int i = 0; i < n; ++i)
-            y[i] = std::fmod(mPhaseOffset * 0.36 * f.at(i) + phase.at(i) + 180, 360) - 180;
+            y[i] = Tebik::wrappedPhaseDegrees(mPhaseOffset * 0.36 * f.at(i) + phase.at(i));
     }
     item->setSamples(toPlotVector(f), y);
     item->setVisible(true);
