@@ -83,7 +83,7 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Tebil::ScenarioDbManager *man
     mTemperatureBox->setDecimals(1);
     mTemperatureBox->setRange(-50.0, 100.0);
     mTemperatureBox->setSingleStep(1.0);
-    mTemperatureBox->setSuffix(QStringLiteral("° C"));
+    mTemperatureBox->setSuffix(QStringLiteral(" °C"));
     mTemperatureBox->setKeyboardTracking(false);
     form->addRow(scenarioPropertiesLabel("temperatureLabel", tr("Temperature"), this), mTemperatureBox);
 

@@ -85,7 +85,7 @@ TEST_F(ScenarioPropertiesTest, ANewScenarioShowsTheDefaultConditions)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scenario Properties"));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
     EXPECT_DOUBLE_EQ(dialog.temperatureBox()->value(), 20.0);
-    EXPECT_EQ(dialog.temperatureBox()->text(), QStringLiteral("20.0° C"));
+    EXPECT_EQ(dialog.temperatureBox()->text(), QStringLiteral("20.0 °C"));
     EXPECT_DOUBLE_EQ(dialog.humidityBox()->value(), 60.0);
     EXPECT_FALSE(dialog.airAbsorptionBox()->isChecked());
     EXPECT_DOUBLE_EQ(dialog.coherentBox()->value(), 50.0);
