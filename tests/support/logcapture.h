@@ -8,7 +8,11 @@
 
 namespace ZuvTest {
 
-//! Records every log line while it lives.
+/*!
+ * Records every log line while it lives, from whichever thread logs it: work
+ * on the global pool logs beside the test's own thread, and may still do so
+ * while the recorder goes away.
+ */
 class LogCapture
 {
 public:
@@ -26,7 +30,7 @@ public:
     QStringList lines() const;
     //! Every line with its type's number in front, for a failure message.
     QString all() const;
-    void clear() { mLines.clear(); }
+    void clear();
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
