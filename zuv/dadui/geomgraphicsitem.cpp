@@ -4,7 +4,9 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 #include <qwt_scale_map.h>
@@ -69,6 +71,47 @@ void GeomGraphicsItem::draw(QPainter *painter, const QwtScaleMap &xMap, const Qw
     painter->setPen(mPen);
     painter->setRenderHint(QPainter::Antialiasing);
     mGeometry->draw(painter, mProjection, mTransform * toPixels);
+}
+
+void GeomGraphicsItem::fill(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                            const QBrush &brush) const
+{
+    if (!mGeometry || brush.style() == Qt::NoBrush)
+        return;
+    const double x0 = xMap.transform(0.0);
+    const double y0 = yMap.transform(0.0);
+    const QTransform toPixels(xMap.transform(1.0) - x0, 0, 0, yMap.transform(1.0) - y0, x0, y0);
+    const QTransform placed = mTransform * toPixels;
+    QVector<QPointF> points;
+    for (const Tebil::GeomJsonRenderer::Edge &edge : mGeometry->edges()) {
+        points << placed.map(mProjection.project(edge.first)) << placed.map(mProjection.project(edge.second));
+    }
+    // Monotone chain: the lower and then the upper hull over the points sorted by x, then y.
+    std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    const auto turn = [](const QPointF &o, const QPointF &a, const QPointF &b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    QPolygonF hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int start = hull.size();
+        for (int i = 0; i < points.size(); ++i) {
+            const QPointF &p = points.at(pass == 0 ? i : points.size() - 1 - i);
+            while (hull.size() >= start + 2 && turn(hull.at(hull.size() - 2), hull.last(), p) <= 0.0)
+                hull.removeLast();
+            hull << p;
+        }
+        if (!hull.isEmpty())
+            hull.removeLast();
+    }
+    if (hull.size() < 3)
+        return;
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawPolygon(hull);
+    painter->restore();
 }
 
 bool GeomGraphicsItem::drawKept(QPainter *painter, const QTransform &toPixels) const

@@ -44,6 +44,8 @@ public:
     QRectF boundingRect() const override;
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
               const QRectF &canvasRect) const override;
+    //! Paints the convex hull of the projected edges with the brush, no outline: what lies under the part.
+    void fill(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QBrush &brush) const;
 
     //! Whether the last draw came from the kept picture (for tests).
     bool lastDrawWasKept() const { return mLastDrawWasKept; }

@@ -303,6 +303,9 @@ void SpeakerSidePlotItem::draw(QPainter *painter, const QwtScaleMap &xMap, const
         return;
     painter->setOpacity(mOpacity);
     painter->save();
+    // All insides first: a part's fill must not cover the edge of the part it joins.
+    for (const GeomGraphicsItem *outline : mOutlines)
+        outline->fill(painter, xMap, yMap, mFillBrush);
     for (const GeomGraphicsItem *outline : mOutlines)
         outline->draw(painter, xMap, yMap, canvasRect);
     painter->restore();

@@ -4,6 +4,7 @@
 
 #include "tebik/dsp/geometry/planeprojection.h"
 
+#include <QBrush>
 #include <QList>
 #include <QObject>
 #include <QPen>
@@ -115,6 +116,8 @@ public:
     void setAimLinesVisible(int on) { mAimLinesOn = on; }
     void setEdgePen(const QPen &pen) { mEdgePen = pen; }
     void setAimPen(const QPen &pen) { mAimPen = pen; }
+    //! Paints the parts' insides before their edges, so that what lies under the drawing stays under it.
+    void setFillBrush(const QBrush &brush) { mFillBrush = brush; }
 
     //! Builds the outlines and aim lines anew; postponed while the scenario is in a transition.
     void rebuild();
@@ -128,6 +131,7 @@ public:
     int aimLinesVisible() const { return mAimLinesOn; }
     const QPen &edgePen() const { return mEdgePen; }
     const QPen &aimPen() const { return mAimPen; }
+    const QBrush &fillBrush() const { return mFillBrush; }
     const Tebik::PlaneProjection &projection() const { return mProjection; }
     const QList<GeomGraphicsItem *> &outlines() const { return mOutlines; }
     const QList<QwtPlotCurve *> &aimLines() const { return mAimLines; }
@@ -148,6 +152,7 @@ private:
     QRectF mBounds;
     QPen mEdgePen{Qt::white};
     QPen mAimPen;
+    QBrush mFillBrush;
     double mOpacity = 1.0;
     int mAimLinesOn = 1;
     Tebik::PlaneProjection mProjection{QVector3D(1, 0, 0), QVector3D(0, 0, 1)};

@@ -136,14 +136,14 @@ QJsonObject descriptor()
 
 } // namespace
 
-Library::Library(const std::function<void(QJsonObject &)> &edit)
+Library::Library(const std::function<void(QJsonObject &)> &edit, const QList<QPair<QString, QByteArray>> &files)
     : mLibrary(std::make_unique<Tebil::SpeakerLibrary>(nullptr))
 {
     QJsonObject d = descriptor();
     if (edit)
         edit(d);
     const QString path = mDir.filePath(QStringLiteral("systems.tvsd"));
-    writeArchive(path, d, {{"spk/p.spk", spkFile()}});
+    writeArchive(path, d, QList<Entry>{{"spk/p.spk", spkFile()}} + files);
     try {
         mLibrary->loadDescriptor(path);
     } catch (const Tebik::Exception &e) {

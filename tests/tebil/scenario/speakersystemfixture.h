@@ -23,8 +23,10 @@ namespace SpeakerSystemFixture {
 class Library
 {
 public:
-    //! Frame and connection changes go into the descriptor before it is written.
-    explicit Library(const std::function<void(QJsonObject &)> &edit = {});
+    //! Frame and connection changes go into the descriptor before it is written; the files (name, content)
+    //! go into the archive too, in place of the fixture's own file of that name.
+    explicit Library(const std::function<void(QJsonObject &)> &edit = {},
+                     const QList<QPair<QString, QByteArray>> &files = {});
 
     const Tebil::SpeakerLibrary &library() const { return *mLibrary; }
     //! The archive the library was loaded from, for installing it elsewhere.

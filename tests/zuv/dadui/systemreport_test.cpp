@@ -8,6 +8,7 @@
 
 #include "zuv/dadui/report/systemreport.h"
 #include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/sideplotitems.h"
 
 #include "amplifierworld.h"
 #include "speakersystemfixture.h"
@@ -41,6 +42,9 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
+
 namespace {
 
 using Zuv::Dad::reportTableHead;
@@ -59,6 +63,9 @@ void editReportSystems(QJsonObject &descriptor)
         QJsonObject frame = frames.at(i).toObject();
         if (frame.value("component_id") == "~.stack")
             frame["is_hidden_in_parts_list"] = true;
+        // On the frame's panel, where its drawing covers them.
+        if (frame.value("component_id") == "~.fly")
+            frame["pin_points"] = QJsonArray{QJsonArray{-0.3, 0.0, -0.05}, QJsonArray{0.2, 0.0, -0.05}};
         frames[i] = frame;
     }
     descriptor["frames"] = frames;
@@ -96,7 +103,13 @@ class SystemReport : public AmplifierWorld::World
 protected:
     void SetUp() override
     {
-        const SpeakerSystemFixture::Library speakers(editReportSystems);
+        // Boxes and frames as flat panels 0.7 m wide and 0.5 m high below their pivot, so a drawing has
+        // insides (the fixture's own outline is a single edge).
+        const SpeakerSystemFixture::Library speakers(
+            editReportSystems,
+            {{"geo/component.geom",
+              R"({"format_version":1,"edges":[[[-0.4,0,0],[0.3,0,0]],[[0.3,0,0],[0.3,0,-0.5]],)"
+              R"([[0.3,0,-0.5],[-0.4,0,-0.5]],[[-0.4,0,-0.5],[-0.4,0,0]]]})"}});
         const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
         ASSERT_TRUE(QFile::copy(speakers.archivePath(), target));
         configuration->speakerLibraryModel()->reload();
@@ -262,6 +275,98 @@ TEST_F(SystemReport, DrawingsAreObliqueUnlessTheSetupIsExtensible)
         // The free arrays (first three) from the side; the cluster and the single speaker obliquely.
         EXPECT_EQ(plot.perspective(), i < 3 ? Zuv::Dad::RiggingPlot::Side : Zuv::Dad::RiggingPlot::Oblique);
     }
+}
+
+/*!
+ * The drawings as the report holds them: every part a few pixels clear of the
+ * picture's edges, and the grid hidden inside a box. The places are taken from
+ * a plot set up as the report sets up its own; the picture is rendered apart
+ * from the plot and may lay it out a pixel or two differently, so the box's
+ * inside is sampled well clear of its edges.
+ */
+TEST_F(SystemReport, DrawingsLieWholeInTheirPicturesWithTheGridUnderTheBoxes)
+{
+    addAll();
+    html();
+    constexpr double clearance = 4.0;
+    int drawings = 0;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        Zuv::Dad::RiggingPlot plot;
+        Zuv::Dad::setUpReportPlot(plot, system(i));
+        // The cluster's setup lacks its parameters here: nothing of it is placed, nothing drawn.
+        const QRectF bounds = plot.sideItem()->boundingRect();
+        if (bounds.isEmpty())
+            continue;
+        ++drawings;
+        const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom);
+        const QwtScaleMap y = plot.canvasMap(QwtPlot::yLeft);
+        const QRectF drawn = QRectF(QPointF(x.transform(bounds.left()), y.transform(bounds.bottom())),
+                                    QPointF(x.transform(bounds.right()), y.transform(bounds.top())))
+                                 .translated(plot.canvas()->pos());
+        const QRectF inner = QRectF(plot.canvas()->geometry()).adjusted(clearance, clearance, -clearance, -clearance);
+        EXPECT_TRUE(inner.contains(drawn)) << "drawn at " << drawn.left() << ".." << drawn.right() << " x "
+                                           << drawn.top() << ".." << drawn.bottom() << ", the canvas at "
+                                           << plot.canvas()->geometry().left() << ".."
+                                           << plot.canvas()->geometry().right() << " x "
+                                           << plot.canvas()->geometry().top() << ".."
+                                           << plot.canvas()->geometry().bottom();
+    }
+    EXPECT_EQ(drawings, 4);
+
+    // The second box of the first array hangs straight below the first, clear of the frame (which reaches
+    // into the first box here): its inside is a rectangle of the side view, crossed by grid lines.
+    Zuv::Dad::RiggingPlot plot;
+    Zuv::Dad::setUpReportPlot(plot, system(0));
+    ASSERT_EQ(plot.perspective(), Zuv::Dad::RiggingPlot::Side);
+    const Tebik::Placement placement = system(0)->componentPlacements().at(2);
+    const double z0 = double(system(0)->position().z());
+    const Tebik::Point3d near = placement.map(Tebik::Point3d{-0.4, 0.0, -0.5});
+    const Tebik::Point3d far = placement.map(Tebik::Point3d{0.3, 0.0, 0.0});
+    const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap y = plot.canvasMap(QwtPlot::yLeft);
+    const QRectF box = QRectF(QPointF(x.transform(near.x), y.transform(far.z + z0)),
+                              QPointF(x.transform(far.x), y.transform(near.z + z0)))
+                           .normalized()
+                           .translated(plot.canvas()->pos());
+    // Clear of the box's edges, of the element marker at its top and of the aim line from its middle.
+    const QRectF inside(box.left() + 8.0, box.top() + box.height() * 0.6, box.width() * 0.4, box.height() * 0.4 - 8.0);
+    ASSERT_GT(inside.width(), 10.0);
+    ASSERT_GT(inside.height(), 10.0);
+    int crossings = 0;
+    for (const double tick : plot.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick))
+        crossings += inside.left() < x.transform(tick) + plot.canvas()->x() &&
+                     x.transform(tick) + plot.canvas()->x() < inside.right();
+    for (const double tick : plot.axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick))
+        crossings += inside.top() < y.transform(tick) + plot.canvas()->y() &&
+                     y.transform(tick) + plot.canvas()->y() < inside.bottom();
+    ASSERT_GT(crossings, 0) << "no grid line runs through the sampled inside";
+
+    const QImage picture =
+        document.resource(QTextDocument::ImageResource, QUrl("widgets://system1.png")).value<QPixmap>().toImage();
+    int marked = 0;
+    for (int py = int(inside.top()); py <= int(inside.bottom()); ++py) {
+        for (int px = int(inside.left()); px <= int(inside.right()); ++px)
+            marked += picture.pixel(px, py) != QColor(Qt::white).rgb();
+    }
+    EXPECT_EQ(marked, 0) << "pixels drawn inside the box at " << inside.left() << ".." << inside.right() << " x "
+                         << inside.top() << ".." << inside.bottom();
+
+    // The frame's pin points still mark the frame: the one not chosen, as the chosen one has the pinpoint's
+    // marker over it anyway.
+    const QList<Tebil::ComponentHeader::Vec3> pins = system(0)->frameInfo().pinPoints();
+    ASSERT_EQ(pins.size(), 2);
+    const int other = system(0)->pinpoint() == 0 ? 1 : 0;
+    const Tebil::ComponentHeader::Vec3 &pin = pins.at(other);
+    const Tebik::Point3d onFrame =
+        system(0)->componentPlacements().first().map(Tebik::Point3d{pin[0], pin[1], pin[2]});
+    const QPoint mark = QPointF(x.transform(onFrame.x), y.transform(onFrame.z + z0)).toPoint() + plot.canvas()->pos();
+    int dark = 0;
+    for (int py = mark.y() - 3; py <= mark.y() + 3; ++py) {
+        for (int px = mark.x() - 3; px <= mark.x() + 3; ++px)
+            dark += qGray(picture.pixel(px, py)) < 128;
+    }
+    EXPECT_GT(dark, 0) << "no pin point drawn at " << mark.x() << ", " << mark.y();
 }
 
 TEST_F(SystemReport, APartOfNoKnownCategoryIsLeftOutWithAWarning)
@@ -451,3 +556,4 @@ TEST_F(SystemReport, GenerateReportAsksForTheTargetRemembersItsFolderAndTellsAFa
 }
 
 } // namespace
+

@@ -1,6 +1,7 @@
 #include "zuv/dadui/report/systemreport.h"
 
 #include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/sideplotitems.h"
 
 #include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/devices/devicesmodel.h"
@@ -41,6 +42,7 @@ namespace {
 
 constexpr int reportPlotWidth = 300;
 constexpr int reportPlotHeight = 600;
+constexpr int reportDrawingMargin = 8;
 
 QString reportTr(const char *text)
 {
@@ -140,6 +142,11 @@ void setUpReportPlot(RiggingPlot &plot, Tebil::LoudspeakerSystemObject *system)
     plot.setProperty("speakerEdgeColor", QColor(Qt::black));
     plot.setFixedSize(reportPlotWidth, reportPlotHeight);
     plot.setObject(system);
+    // On paper the cabinets hide the grid behind them, and the drawing keeps clear of the picture's
+    // edges, where a part reaching the border would look cut off.
+    if (SpeakerSidePlotItem *drawing = plot.sideItem())
+        drawing->setFillBrush(plot.canvasBackground());
+    plot.setDrawingMargin(reportDrawingMargin);
     if (!system->isExtensibleSetup())
         plot.setPerspective(RiggingPlot::Oblique);
     plot.updateLayout();

@@ -185,6 +185,8 @@ void RiggingPlot::setObject(Tebil::LoudspeakerSystemObject *system)
     mSideItem = new SpeakerSidePlotItem(system);
     mSideItem->setEdgePen(QPen(mSpeakerEdgeColor));
     mSideItem->setAimPen(Tebik::makePen(mAimLineBaseColor, false));
+    // Under the frame's pin points, which mark places on the frame: a filled drawing would hide them.
+    mSideItem->setZ(mFramePinPoints->z() - 1.0);
     mSideItem->attach(this);
     mSystemConnections << connect(system, &Tebil::AbstractPersistentObject::somethingChanged, this,
                                   &RiggingPlot::onColumnChanged);
@@ -397,7 +399,8 @@ void RiggingPlot::fitAxes()
         const QRectF bounds = mSideItem->boundingRect();
         if (bounds.width() <= 0.0 && bounds.height() <= 0.0)
             return;
-        const QRectF whole(0.0, 0.0, width, height);
+        const double margin = std::min({double(mDrawingMargin), width / 4.0, height / 4.0});
+        const QRectF whole = QRectF(0.0, 0.0, width, height).adjusted(margin, margin, -margin, -margin);
         QRectF drawn = fittedIn(bounds, whole);
         // The strip must not hide the array's top: where the drawing would lie under it, the drawing
         // fits below the strip's band, or right of the strip on a canvas too low for that; a canvas
@@ -427,6 +430,13 @@ void RiggingPlot::fitAxes()
         updateAxes();
         updateLayout();
     }
+}
+
+void RiggingPlot::setDrawingMargin(int pixels)
+{
+    mDrawingMargin = std::max(0, pixels);
+    fitAxes();
+    replot();
 }
 
 bool RiggingPlot::limitMajorTicks(int axis, const QwtInterval &interval, double pixels)

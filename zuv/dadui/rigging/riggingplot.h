@@ -74,6 +74,9 @@ public:
     int perspective() const { return mPerspective; }
     //! Equal scales on both axes, the whole array visible and clear of the strip, tick labels apart.
     void fitAxes();
+    //! Pixels the drawing keeps from the canvas's edges when the axes are fitted (none by default).
+    void setDrawingMargin(int pixels);
+    int drawingMargin() const { return mDrawingMargin; }
     //! Rebuilds the drawing from the system, for a model reset.
     void refresh();
 
@@ -153,6 +156,7 @@ private:
     QPointer<QWidget> mStrip;
     QList<QMetaObject::Connection> mSystemConnections;
     int mPerspective = Side;
+    int mDrawingMargin = 0;
     Tebik::PlaneProjection mProjection{QVector3D(1, 0, 0), QVector3D(0, 0, 1)};
 
     QwtPlotGrid *mGrid;
