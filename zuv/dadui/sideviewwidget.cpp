@@ -1,6 +1,7 @@
 #include "zuv/dadui/sideviewwidget.h"
 
 #include "zuv/dad/futureresults.h"
+#include "zuv/dadui/canvasroom.h"
 #include "zuv/dadui/coordinatescaledraw.h"
 #include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/mappingdata.h"
@@ -438,11 +439,13 @@ void SideViewWidget::fitView()
         return;
     const double a = std::ceil(mPlaneSize.width() - 1.0) + 1.0;
     const double b = std::ceil(mPlaneSize.height());
-    const double r = h / w;
-    const double c = a * r;
-    const QSizeF visible = b > c ? QSizeF(b / r, b) : QSizeF(a, c);
+    // The floor stays on the canvas's foot and the plane's top below the strip laid over the canvas's top.
+    const int room = std::max(roomBelowStrip(mPlotControl).height(), 1);
+    mScale = float(std::min(room / b, w / a));
+    const QSizeF visible(w / double(mScale), h / double(mScale));
     mCentre = QRectF(-1.0, 0.0, visible.width() + 1.0, visible.height()).center();
-    mScale = float(h / visible.height());
+    mFitted = QRectF(-0.5, 0.0, a, b);
+    mShowsFit = true;
     applyZoom();
     replot();
 }
@@ -567,6 +570,7 @@ void SideViewWidget::wheelEvent(QWheelEvent *event)
     // At a limit the zoom stops, and with it the shift towards the pointer
     // (which would otherwise carry the view away a step at a time).
     mCentre = zoomedCentre(this, event->position().toPoint(), double(mScale) / old);
+    mShowsFit = false;
     applyZoom();
     replot();
     event->accept();

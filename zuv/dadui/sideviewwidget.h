@@ -58,6 +58,7 @@ class SideViewWidget : public AbstractProjectedPlot
 {
     Q_OBJECT
     Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
+    Q_PROPERTY(QRectF fittedContent READ fittedContent)
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(QBrush fontBackground READ fontBackground WRITE setFontBackground)
     Q_PROPERTY(QColor listenerObjectActiveBorderColor READ listenerObjectActiveBorderColor WRITE
@@ -130,6 +131,9 @@ public:
 
     void applyZoom();
     void fitView();
+    //! The plane's extent the view fitted, in plane metres, while it shows the fit; null once the user zoomed
+    //! or moved it.
+    QRectF fittedContent() const { return mShowsFit ? mFitted : QRectF(); }
     //! Chooses the plane and its size anew; a changed plane is fitted and mapped again.
     void updatePlane();
 
@@ -146,7 +150,12 @@ public:
     Tebil::Dad::UiMode uiMode() const;
 
     QPointF centre() const { return mCentre; }
-    void setCentre(const QPointF &centre) { mCentre = centre; }
+    void setCentre(const QPointF &centre)
+    {
+        if (centre != mCentre)
+            mShowsFit = false;
+        mCentre = centre;
+    }
     double scale() const { return mScale; }
     QSizeF planeSize() const { return mPlaneSize; }
     const QCursor &defaultCursor() const { return mDefaultCursor; }
@@ -238,6 +247,9 @@ private:
     QTimer *mMappingTimer;
     QPointF mCentre;
     float mScale = 10.0f;
+    //! From each fit on, until the user zooms or moves the view.
+    bool mShowsFit = false;
+    QRectF mFitted;
     MappingProgressIndicator *mProgressIndicator = nullptr;
     QPointer<QWidget> mWatchedWindow;
     int mLevelsStarted = 0;

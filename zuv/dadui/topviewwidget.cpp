@@ -1,5 +1,6 @@
 #include "zuv/dadui/topviewwidget.h"
 
+#include "zuv/dadui/canvasroom.h"
 #include "zuv/dadui/coordinatescaledraw.h"
 #include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/listenerareaplotitem.h"
@@ -197,9 +198,7 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
         [this] {
             if (!mSimulation || !mSimulation->isActive() || !mAreaMap->all().empty())
                 return QRect();
-            QRect room = canvas()->rect();
-            room.setTop(mPlotControl->geometry().bottom() + 1);
-            return room;
+            return roomBelowStrip(mPlotControl);
         },
         tr("No audience area to map: add one on the Audience tab to see the simulated sound pressure over it."));
 
@@ -509,8 +508,20 @@ void TopViewWidget::fitToScenario()
     qCDebug(lcTopView) << "Fit to scenario: bound=" << bound;
     const double margin = std::max(bound.width() / 20.0, 1.0);
     bound.adjust(-margin, -margin, margin, margin);
+    mFitted = bound;
+    // The scenario lies whole below the strip, which wraps on a narrow canvas: it is folded for this canvas first.
+    foldPlotControl();
+    // A canvas lower than the strip leaves the scenario under it.
+    const QRectF whole(canvas()->rect());
+    QRectF drawn = fittedIn(bound, roomBelowStrip(mPlotControl));
+    if (drawn.isEmpty())
+        drawn = fittedIn(bound, whole);
+    mScale = float(drawn.width() / bound.width());
+    // The canvas's centre in the plan; pixel rows run downwards.
+    const QPointF off = whole.center() - drawn.center();
     mCentre = bound.center();
-    mScale = float(std::min(canvas()->height() / bound.height(), canvas()->width() / bound.width()));
+    if (mScale > 0.0f)
+        mCentre += QPointF(off.x(), -off.y()) / double(mScale);
     mShowsFit = true;
     mChosenScale = mScale;
     mChosenCanvas = canvas()->size();
@@ -650,11 +661,16 @@ void TopViewWidget::updateLayout()
 {
     keepRoomForCoordinateLabels(this);
     QwtPlot::updateLayout();
-    if (mPlotControl)
-        mPlotControl->setFold(mPlotControl->foldFor(canvas()->width() - 2 * mPlotControl->x()));
+    foldPlotControl();
     // The canvas also changes without the view being resized: the colour scale shown or hidden beside it.
     if (!mApplying && mAppliedCanvas.isValid() && canvas()->size() != mAppliedCanvas)
         followCanvas();
+}
+
+void TopViewWidget::foldPlotControl()
+{
+    if (mPlotControl)
+        mPlotControl->setFold(mPlotControl->foldFor(canvas()->width() - 2 * mPlotControl->x()));
 }
 
 void TopViewWidget::resizeEvent(QResizeEvent *event)

@@ -74,6 +74,7 @@ class TopViewWidget : public QwtPlot
     Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(QBrush fontBackground READ fontBackground WRITE setFontBackground)
+    Q_PROPERTY(QRectF fittedContent READ fittedContent)
     Q_PROPERTY(QColor rubberBandColor READ rubberBandColor WRITE setRubberBandColor)
     Q_PROPERTY(int rubberBandWidth READ rubberBandWidth WRITE setRubberBandWidth)
     Q_PROPERTY(QColor listenerObjectActiveBorderColor READ listenerObjectActiveBorderColor WRITE
@@ -190,6 +191,8 @@ public:
     void fitToScenario();
     //! Fits and applies until the canvas keeps its size.
     void fitAndApply();
+    //! The scenario with its margin while the view shows the fit; null once the user zoomed or moved it.
+    QRectF fittedContent() const { return mShowsFit ? mFitted : QRectF(); }
     const QCursor &savedCursor() const { return mSavedCursor; }
     PlotPicker *picker() const { return mPicker; }
     Tebil::DevicesModel *devicesModel() const { return mDevices; }
@@ -266,6 +269,8 @@ protected:
 
 private:
     void keepRoomForTheAxes();
+    //! Folds the control strip where the canvas is narrower than its one row.
+    void foldPlotControl();
     /*!
      * Centre and scale for a canvas of a new size (the rigging plot beside
      * the view, the colour scale shown): a view that shows the fit fits
@@ -316,6 +321,8 @@ private:
     Tebik::EmptyRoomHint *mNoAreaHint = nullptr;
     //! From the first size and each fit on, until the user zooms or moves the view.
     bool mShowsFit = true;
+    //! What the last fit showed whole, in plan metres.
+    QRectF mFitted;
     bool mApplying = false;
     //! The canvas size the axes were last set for; invalid before the first.
     QSize mAppliedCanvas;

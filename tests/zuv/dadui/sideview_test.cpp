@@ -527,6 +527,50 @@ TEST_F(SideViewTest, TheMapIsRefinedCoarseToFineOverTheClampedRaster)
     EXPECT_EQ(view->mappingData()->interval(Qt::ZAxis), QwtInterval(50, 90));
 }
 
+/*!
+ * The fit keeps the floor on the canvas's foot and lays the plane's top below
+ * the strip over the canvas's top, filling the room it leaves in the tighter
+ * dimension: on a low canvas the height limits the scale, on a narrow one the
+ * width. A wheel's zoom is the user's, no longer the fit.
+ */
+TEST_F(SideViewTest, TheFitLaysThePlaneBelowTheStrip)
+{
+    makeView();
+    const struct
+    {
+        const char *name;
+        QSize size;
+        bool heightLimits;
+    } sizes[] = {
+        {"wide", QSize(700, 400), false},
+        {"low", QSize(700, 200), true},
+        {"narrow and high", QSize(320, 500), false},
+    };
+    for (const auto &c : sizes) {
+        SCOPED_TRACE(c.name);
+        view->resize(c.size);
+        QCoreApplication::processEvents();
+        const QRectF plane = view->fittedContent();
+        ASSERT_TRUE(plane.isValid());
+        EXPECT_EQ(plane.height(), std::ceil(view->planeSize().height()));
+        const QwtScaleMap xMap = view->canvasMap(QwtPlot::xBottom);
+        const QwtScaleMap yMap = view->canvasMap(QwtPlot::yLeft);
+        const double top = yMap.transform(plane.bottom());
+        // The scales span the canvas inside its frame; the view scales by its outer size, a few pixels of slack.
+        const double foot = std::max(yMap.p1(), yMap.p2());
+        const int roomTop = view->plotControl()->geometry().bottom() + 1;
+        EXPECT_GE(top, roomTop - 0.5) << "the strip covers the plane's top";
+        EXPECT_NEAR(yMap.transform(0.0), foot, 0.5) << "the floor left the canvas's foot";
+        if (c.heightLimits)
+            EXPECT_NEAR(top, roomTop, 3.0) << "the room below the strip is not filled";
+        else
+            EXPECT_NEAR(xMap.transform(plane.right()) - xMap.transform(plane.left()), std::abs(xMap.pDist()), 3.0)
+                << "the canvas's width is not filled";
+    }
+    wheel(QPointF(5, 3), 120);
+    EXPECT_TRUE(view->fittedContent().isNull()) << "a zoomed view still claims to show its fit";
+}
+
 TEST_F(SideViewTest, TheWheelZoomsWithinItsLimitsAroundThePointer)
 {
     makeView();

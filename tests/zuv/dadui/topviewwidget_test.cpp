@@ -59,6 +59,7 @@
 
 using Tebil::Dad::UiMode;
 using Zuv::Dad::ScenarioPlotItem;
+using Zuv::Dad::TopViewPlotControl;
 using Zuv::Dad::TopViewWidget;
 
 namespace {
@@ -287,24 +288,95 @@ void expectOneScale(const QwtPlot *view)
                 1e-3 * shown.width() / view->canvas()->width());
 }
 
+/*!
+ * Whether the region lies whole in the part of the canvas below the control
+ * strip (to half a pixel), centred there and filling it in its tighter
+ * dimension.
+ */
+::testing::AssertionResult fillsTheRoomBelowTheStrip(const TopViewWidget *view, const QRectF &region)
+{
+    const QwtScaleMap xMap = view->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = view->canvasMap(QwtPlot::yLeft);
+    const QRectF pixels = QRectF(QPointF(xMap.transform(region.left()), yMap.transform(region.top())),
+                                 QPointF(xMap.transform(region.right()), yMap.transform(region.bottom())))
+                              .normalized();
+    // The scales span the canvas inside its frame.
+    const QRectF room(QPointF(std::min(xMap.p1(), xMap.p2()), view->plotControl()->geometry().bottom() + 1.0),
+                      QPointF(std::max(xMap.p1(), xMap.p2()), std::max(yMap.p1(), yMap.p2())));
+    const bool inside = room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(pixels);
+    // The view scales by the canvas's outer size: the frame's few pixels of slack.
+    const bool filled =
+        std::abs(pixels.width() - room.width()) <= 3.0 || std::abs(pixels.height() - room.height()) <= 3.0;
+    const QPointF off = pixels.center() - room.center();
+    const bool centred = std::abs(off.x()) <= 3.0 && std::abs(off.y()) <= 3.0;
+    if (inside && filled && centred)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the region lies at " << pixels.left() << ", " << pixels.top() << " .. "
+                                         << pixels.right() << ", " << pixels.bottom() << " px of the room "
+                                         << room.left() << ", " << room.top() << " .. " << room.right() << ", "
+                                         << room.bottom() << " below the strip" << (inside ? "" : ", not inside")
+                                         << (filled ? "" : ", not filling it") << (centred ? "" : ", off its centre");
+}
+
 TEST_F(PlanViewTest, TheFirstResizeFitsAndTheStripsFitButtonFitsAgain)
 {
     // The scene from -10 .. 26 by -6 .. 10 with its systems' 0.1 m squares; the margin is 1.8 m.
     const QRectF bound = Tebil::Dad::sceneBoundingRect(manager.get());
     const QRectF shown = bound.adjusted(-bound.width() / 20, -bound.width() / 20, bound.width() / 20, bound.width() / 20);
-    EXPECT_NEAR(view->centre().x(), shown.center().x(), 1e-9);
-    EXPECT_NEAR(view->centre().y(), shown.center().y(), 1e-9);
-    const double scale = std::min(view->canvas()->width() / shown.width(), view->canvas()->height() / shown.height());
-    EXPECT_NEAR(view->scale(), scale, 1e-4);
-    EXPECT_TRUE(showsAllOf(view.get(), shown));
+    EXPECT_TRUE(fillsTheRoomBelowTheStrip(view.get(), shown));
+    EXPECT_EQ(view->fittedContent(), shown);
+    const QPointF centre = view->centre();
+    const double scale = view->scale();
 
     view->zoomBy(2.0);
     view->setCentre(view->centre() + QPointF(3, 1));
     view->applyView();
     ASSERT_FALSE(showsAllOf(view.get(), shown));
+    EXPECT_TRUE(view->fittedContent().isNull()) << "a zoomed view still claims to show its fit";
     view->plotControl()->findChild<QAbstractButton *>(QStringLiteral("fitToScenarioButton"))->click();
-    EXPECT_EQ(view->centre(), shown.center());
+    EXPECT_EQ(view->centre(), centre);
     EXPECT_NEAR(view->scale(), scale, 1e-4);
+    EXPECT_EQ(view->fittedContent(), shown);
+}
+
+/*!
+ * The strip over the canvas's top folds into two or three rows on a narrow
+ * canvas: the fit, the first one and the Fit button's, lays the scenario
+ * wholly below it, however many rows it takes, on a low canvas too.
+ */
+TEST_F(PlanViewTest, TheFitLiesBelowTheStripHoweverItFolds)
+{
+    const QRectF region = view->fittedContent();
+    ASSERT_TRUE(region.isValid());
+    using Fold = TopViewPlotControl::Fold;
+    const struct
+    {
+        const char *name;
+        Fold fold;
+        int height;
+    } sizes[] = {
+        {"one row", Fold::OneRow, 560},
+        {"low, one row", Fold::OneRow, 260},
+        {"mode buttons below", Fold::ModeButtonsBelow, 560},
+        {"buttons below", Fold::ButtonsBelow, 560},
+        {"buttons below, low", Fold::ButtonsBelow, 240},
+    };
+    const TopViewPlotControl *strip = view->plotControl();
+    for (const auto &c : sizes) {
+        SCOPED_TRACE(c.name);
+        // Just wide enough for the strip to lie so, with a few pixels for the axis labels' widths at each scale;
+        // the narrowest way lies on a canvas narrower than the second way needs.
+        const int stripRoom = c.fold == Fold::ButtonsBelow ? strip->widthIn(Fold::ModeButtonsBelow) - 20
+                                                           : strip->widthIn(c.fold) + 12;
+        view->resize(view->width() - view->canvas()->width() + 2 * strip->x() + stripRoom, c.height);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->plotControl()->fold(), c.fold) << "the strip lies otherwise on a canvas "
+                                                       << view->canvas()->width() << " px wide";
+        EXPECT_TRUE(fillsTheRoomBelowTheStrip(view.get(), region)) << "followed the canvas";
+        view->zoomBy(0.5);
+        view->plotControl()->findChild<QAbstractButton *>(QStringLiteral("fitToScenarioButton"))->click();
+        EXPECT_TRUE(fillsTheRoomBelowTheStrip(view.get(), region)) << "fitted by the button";
+    }
 }
 
 //! How the view's canvas changes its size: the view resized, or the colour scale shown beside it.
@@ -367,10 +439,7 @@ TEST_P(PlanViewCanvasChangeTest, WhileTheViewShowsItsFitItFitsAgain)
     ASSERT_TRUE(showsAllOf(view.get(), region));
     change();
     EXPECT_TRUE(showsAllOf(view.get(), region));
-    const QSize canvas = view->canvas()->size();
-    EXPECT_NEAR(view->scale(), std::min(canvas.width() / region.width(), canvas.height() / region.height()), 1e-3);
-    EXPECT_NEAR(view->centre().x(), region.center().x(), 1e-9);
-    EXPECT_NEAR(view->centre().y(), region.center().y(), 1e-9);
+    EXPECT_TRUE(fillsTheRoomBelowTheStrip(view.get(), region));
     expectOneScale(view.get());
 }
 
@@ -523,16 +592,12 @@ TEST_F(TopViewTest, FittingKeepsAMarginOfAtLeastOneMetreOrATwentiethOfTheWidth)
         makeView();
         const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
         const QwtInterval ys = view->axisInterval(QwtPlot::yLeft);
-        EXPECT_NEAR(view->centre().x(), c.mustShow.center().x(), 1e-9);
-        EXPECT_NEAR(view->centre().y(), c.mustShow.center().y(), 1e-9);
         EXPECT_LE(xs.minValue(), c.mustShow.left() + 1e-3);
         EXPECT_GE(xs.maxValue(), c.mustShow.right() - 1e-3);
         EXPECT_LE(ys.minValue(), c.mustShow.top() + 1e-3);
         EXPECT_GE(ys.maxValue(), c.mustShow.bottom() - 1e-3);
-        // The tighter dimension is filled exactly.
-        const bool xTight = std::abs(xs.width() - c.mustShow.width()) < 1e-3;
-        const bool yTight = std::abs(ys.width() - c.mustShow.height()) < 1e-3;
-        EXPECT_TRUE(xTight || yTight) << xs.width() << " x " << ys.width();
+        // The tighter dimension of the room below the strip is filled, to a pixel.
+        EXPECT_TRUE(fillsTheRoomBelowTheStrip(view.get(), c.mustShow));
         view.reset();
         if (added)
             added->remove();

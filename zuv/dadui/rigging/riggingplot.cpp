@@ -1,5 +1,6 @@
 #include "zuv/dadui/rigging/riggingplot.h"
 
+#include "zuv/dadui/canvasroom.h"
 #include "zuv/dadui/coordinatescaledraw.h"
 #include "zuv/dadui/sideplotitems.h"
 
@@ -56,17 +57,6 @@ const QSet<QString> &riggingRedrawColumns()
 QPen riggingMarkerPen(const QColor &colour)
 {
     return QPen(QBrush(colour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
-//! Where a drawing of the bounds lies in pixels, at the largest scale that fits the room, centred in it.
-QRectF fittedIn(const QRectF &bounds, const QRectF &room)
-{
-    const double scaleX = bounds.width() > 0.0 ? room.width() / bounds.width() : HUGE_VAL;
-    const double scaleY = bounds.height() > 0.0 ? room.height() / bounds.height() : HUGE_VAL;
-    const double scale = std::max(0.0, std::min(scaleX, scaleY));
-    QRectF drawn(0.0, 0.0, bounds.width() * scale, bounds.height() * scale);
-    drawn.moveCenter(room.center());
-    return drawn;
 }
 
 QVector3D riggingVector(const Tebik::Point3d &p)
@@ -437,6 +427,11 @@ void RiggingPlot::setDrawingMargin(int pixels)
     mDrawingMargin = std::max(0, pixels);
     fitAxes();
     replot();
+}
+
+QRectF RiggingPlot::fittedContent() const
+{
+    return mSideItem ? mSideItem->boundingRect() : QRectF();
 }
 
 bool RiggingPlot::limitMajorTicks(int axis, const QwtInterval &interval, double pixels)

@@ -37,6 +37,7 @@ class RiggingPlot : public QwtPlot
 {
     Q_OBJECT
     Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
+    Q_PROPERTY(QRectF fittedContent READ fittedContent)
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(QBrush fontBackground READ fontBackground WRITE setFontBackground)
     Q_PROPERTY(QColor gravityCenterColor READ gravityCenterColor WRITE setGravityCenterColor)
@@ -77,6 +78,8 @@ public:
     //! Pixels the drawing keeps from the canvas's edges when the axes are fitted (none by default).
     void setDrawingMargin(int pixels);
     int drawingMargin() const { return mDrawingMargin; }
+    //! What fitAxes() keeps in view: the drawing's bounds; null without a drawing.
+    QRectF fittedContent() const;
     //! Rebuilds the drawing from the system, for a model reset.
     void refresh();
 
