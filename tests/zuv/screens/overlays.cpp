@@ -7,6 +7,7 @@
 #include "tebik/widgets/plots/plotcontrol.h"
 
 #include <QFont>
+#include <QProgressBar>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWidget>
@@ -97,6 +98,36 @@ QStringList overlappingOverlays(QWidget *window)
                     problems << QStringLiteral("%1: %2 %3 overlaps %4 %5")
                                     .arg(nameOf(plot), overlays.at(i).what, rectText(overlays.at(i).rect),
                                          overlays.at(j).what, rectText(overlays.at(j).rect));
+    }
+    return problems;
+}
+
+QStringList fitsUnderControls(QWidget *window)
+{
+    QStringList problems;
+    for (const QwtPlot *plot : plotsOf(window)) {
+        const QRectF fitted = plot->property("fittedContent").toRectF();
+        if (!plot->isVisible() || !fitted.isValid())
+            continue;
+        const QwtScaleMap xMap = plot->canvasMap(QwtPlot::xBottom);
+        const QwtScaleMap yMap = plot->canvasMap(QwtPlot::yLeft);
+        const QRectF shown = QRectF(QPointF(xMap.transform(fitted.left()), yMap.transform(fitted.top())),
+                                    QPointF(xMap.transform(fitted.right()), yMap.transform(fitted.bottom())))
+                                 .normalized();
+        // Half a pixel of rounding either way: the edge a fit lays onto a strip's edge only touches it.
+        const QRectF inked = shown.adjusted(0.5, 0.5, -0.5, -0.5);
+        const QWidget *canvas = plot->canvas();
+        for (const QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // A progress bar shows only while the plot computes what it maps: a fit making room for it would
+            // jump as each computation starts and ends.
+            if (!child->inherits("Tebik::PlotControl") || !child->isVisibleTo(canvas)
+                || child->findChild<QProgressBar *>())
+                continue;
+            if (inked.intersects(QRectF(child->geometry())))
+                problems << QStringLiteral("%1: control %2 %3 lies over the fitted content %4")
+                                .arg(nameOf(plot), nameOf(child), rectText(child->geometry()),
+                                     rectText(shown.toAlignedRect()));
+        }
     }
     return problems;
 }

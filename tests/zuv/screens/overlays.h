@@ -34,4 +34,15 @@ QList<Overlay> overlaysOf(const QwtPlot *plot);
  */
 QStringList overlappingOverlays(QWidget *window);
 
+/*!
+ * Every control strip on the canvas of a shown plot of \a window that lies
+ * over what the plot's fit brought into sight: the rectangle, in plot
+ * coordinates, its "fittedContent" property holds while the plot shows its
+ * fit (a plot without one, or zoomed by the user, holds none). Named with
+ * the plot, the control and both rectangles in the canvas's pixels; a strip
+ * that only touches the content does not lie over it, nor does a progress
+ * bar, shown only while the plot computes.
+ */
+QStringList fitsUnderControls(QWidget *window);
+
 } // namespace ScreenTest

@@ -2,7 +2,9 @@
 // its canvas, a progress bar in the bottom-right one, and one thing at a time
 // put where it overlaps the strip (a second control, a hover label, a
 // picker's readout, a legend drawn on the canvas); a hidden control and
-// overlays apart from each other pass.
+// overlays apart from each other pass. The same plot also holds the content a
+// fit brought into sight, below the strip, reaching into it or under the
+// progress bar.
 #include "overlays.h"
 
 #include "zuv/dadui/plotitemlabel.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTest>
 
 #include <qwt_plot.h>
@@ -25,6 +28,7 @@
 
 namespace {
 
+using ScreenTest::fitsUnderControls;
 using ScreenTest::overlappingOverlays;
 
 //! A control of a fixed size in a corner of the canvas.
@@ -138,6 +142,52 @@ TEST(Overlaps, EachOverlayOverTheStripIsFoundWithBothRectanglesAndOverlaysApartP
             << problems.first().toStdString();
         EXPECT_TRUE(problems.first().contains(QString::fromLatin1(c.found))) << problems.first().toStdString();
         EXPECT_TRUE(problems.first().contains(QStringLiteral(" overlaps "))) << problems.first().toStdString();
+    }
+}
+
+TEST(FitsUnderControls, ContentAFitBroughtIntoSightIsFoundUnderEachStripItReachesInto)
+{
+    // Canvas pixels: the strip covers rows 5 .. 44 at the top left, the progress bar the last 21 rows' 16 at
+    // the bottom right; the content spans the canvas's width from the top row given to 30 px above its foot.
+    const struct
+    {
+        const char *name;
+        int top;           //!< the content's top row; below 0 for a plot that holds no fitted content
+        bool intoProgress; //!< the content reaches down to the canvas's foot
+        bool stripHidden;
+        bool progressBar; //!< the bottom control holds a progress bar
+        QStringList found; //!< the controls named, in order
+    } cases[] = {
+        {"no fitted content", -1, true, false, false, {}},
+        {"below the strip, touching it", 45, false, false, false, {}},
+        {"reaching into the strip", 40, false, false, false, {QStringLiteral("\"strip\" 300x40 at 5,5")}},
+        {"the whole canvas", 0, true, false, false,
+         {QStringLiteral("\"strip\" 300x40 at 5,5"), QStringLiteral("\"progress\" 120x16 at")}},
+        {"the whole canvas, a progress bar at its foot", 0, true, false, true,
+         {QStringLiteral("\"strip\" 300x40 at 5,5")}},
+        {"under a hidden strip", 0, false, true, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlapRig rig;
+        ASSERT_TRUE(rig.show());
+        const QSize canvas = rig.plot.canvas()->size();
+        if (c.top >= 0) {
+            const QPointF from = rig.at(QPoint(0, c.top));
+            const QPointF to = rig.at(QPoint(canvas.width(), c.intoProgress ? canvas.height() : canvas.height() - 30));
+            rig.plot.setProperty("fittedContent", QRectF(from, to).normalized());
+        }
+        if (c.stripHidden)
+            rig.strip->hide();
+        if (c.progressBar)
+            new QProgressBar(rig.progress);
+        const QStringList problems = fitsUnderControls(&rig.plot);
+        ASSERT_EQ(problems.size(), c.found.size()) << problems.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < problems.size(); ++i) {
+            EXPECT_TRUE(problems.at(i).contains(c.found.at(i))) << problems.at(i).toStdString();
+            EXPECT_TRUE(problems.at(i).contains(QStringLiteral(" lies over the fitted content ")))
+                << problems.at(i).toStdString();
+        }
     }
 }
 

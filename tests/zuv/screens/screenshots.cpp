@@ -200,7 +200,7 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
          clippedTexts(window) + strayedControls(window) + collapsedAreas(window) + shortViews(window)
              + unreadableTexts(window) + lonelyWords(window) + cutTitles(window))
         problems << name + QStringLiteral(": ") + clipped.describe();
-    for (const QString &overlap : overlappingOverlays(window))
+    for (const QString &overlap : overlappingOverlays(window) + fitsUnderControls(window))
         problems << name + QStringLiteral(": ") + overlap;
     for (const QString &plotted : plottedInLegendsOf(window) + plottedInCanvasTextsOf(window))
         problems << name + QStringLiteral(": ") + plotted;
