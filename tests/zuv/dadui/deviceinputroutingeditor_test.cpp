@@ -185,13 +185,16 @@ TEST_F(InputRoutingTest, ContinuingTakesTheFollowingOutputsUntilTheyRunOut)
         int row;
         int startOutput;
         QStringList expected;
+        //! The first row the outputs did not reach, -1 where they reached all.
+        int leftFrom;
     };
     const int n = int(outs.size());
     const std::vector<Case> cases{
-        {0, 1, {source(amp, outs.at(1)), source(amp, outs.value(2)), n > 3 ? source(amp, outs.at(3)) : vm}},
-        {0, n - 2, {source(amp, outs.at(n - 2)), source(amp, outs.at(n - 1)), vm}},
-        {0, n - 1, {source(amp, outs.at(n - 1)), vm, vm}},
-        {1, 0, {vm, source(amp, outs.at(0)), source(amp, outs.at(1))}},
+        {0, 1, {source(amp, outs.at(1)), source(amp, outs.value(2)), n > 3 ? source(amp, outs.at(3)) : vm},
+         n > 3 ? -1 : 2},
+        {0, n - 2, {source(amp, outs.at(n - 2)), source(amp, outs.at(n - 1)), vm}, 2},
+        {0, n - 1, {source(amp, outs.at(n - 1)), vm, vm}, 1},
+        {1, 0, {vm, source(amp, outs.at(0)), source(amp, outs.at(1))}, -1},
     };
     for (const Case &c : cases) {
         for (int row = 0; row < 3; ++row)
@@ -203,7 +206,19 @@ TEST_F(InputRoutingTest, ContinuingTakesTheFollowingOutputsUntilTheyRunOut)
         // The rows show what was written.
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(editor.sourcePortBox(row)->currentData().toString(), c.expected.at(row).section('/', 1)) << row;
+        // Stopping short is said below the rows, naming the first row left as it was.
+        const QString note = c.leftFrom < 0 ? QString()
+                                            : QStringLiteral("Amp has no more outputs: %1 and the inputs below it "
+                                                             "keep their sources.")
+                                                  .arg(editor.inputLabel(c.leftFrom)->text());
+        const QLabel *shown = editor.findChild<QLabel *>(QStringLiteral("routingNote"));
+        ASSERT_TRUE(shown) << "nothing below the rows says why the continuation stopped";
+        EXPECT_EQ(shown->isVisibleTo(&editor) ? shown->text() : QString(), note)
+            << c.row << " from " << c.startOutput;
     }
+    // Another device leaves the note behind.
+    editor.setDevice(amp);
+    EXPECT_FALSE(editor.findChild<QLabel *>(QStringLiteral("routingNote"))->isVisibleTo(&editor));
 
     // The last row has nothing below it.
     const QStringList before = sources();

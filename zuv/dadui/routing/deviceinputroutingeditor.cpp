@@ -18,6 +18,7 @@
 #include <QPair>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace Zuv::Dad {
 
@@ -160,13 +161,21 @@ public:
 
 DeviceInputRoutingEditor::DeviceInputRoutingEditor(QWidget *parent)
     : QWidget(parent)
-    , mGrid(new QGridLayout(this))
+    , mGrid(new QGridLayout)
+    , mNote(new QLabel(this))
 {
     setObjectName(QStringLiteral("Zuv__Dad__DeviceInputRoutingEditor"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignTop);
     mGrid->setContentsMargins(0, 0, 0, 0);
-    mGrid->setAlignment(Qt::AlignTop);
     mGrid->setColumnStretch(1, 1);
     mGrid->setColumnStretch(2, 1);
+    layout->addLayout(mGrid);
+    mNote->setObjectName(QStringLiteral("routingNote"));
+    mNote->setWordWrap(true);
+    mNote->hide();
+    layout->addWidget(mNote);
 }
 
 DeviceInputRoutingEditor::~DeviceInputRoutingEditor()
@@ -212,6 +221,7 @@ void DeviceInputRoutingEditor::setDevice(QObject *device)
         disconnect(connection);
     mDeviceConnections.clear();
     mDevice = next;
+    showNote(QString());
 
     if (next) {
         mDeviceConnections << connect(next, &Tebil::AbstractPersistentObject::somethingChanged, this,
@@ -288,6 +298,7 @@ void DeviceInputRoutingEditor::propagateRouting(int row)
 {
     if (row < 0 || row + 1 >= int(mLines.size()))
         return;
+    showNote(QString());
     Tebil::RoutingObject *route = mLines[size_t(row)]->route;
     if (!route) {
         qCritical() << "No route for row" << row;
@@ -301,8 +312,11 @@ void DeviceInputRoutingEditor::propagateRouting(int row)
         return;
     // Writing may rebuild the lines: the routes below are taken first.
     QList<QPointer<Tebil::RoutingObject>> below;
-    for (size_t i = size_t(row) + 1; i < mLines.size(); ++i)
+    QStringList belowLabels;
+    for (size_t i = size_t(row) + 1; i < mLines.size(); ++i) {
         below << mLines[i]->route;
+        belowLabels << mLines[i]->label->text();
+    }
 
     const QVariant sourceId = source->id();
     if (qobject_cast<Tebil::VirtualMatrixObject *>(source)) {
@@ -315,15 +329,24 @@ void DeviceInputRoutingEditor::propagateRouting(int row)
         return;
     }
     int port = int(ports.indexOf(route->value(kInputRoutingOutPort).toString())) + 1;
-    for (const QPointer<Tebil::RoutingObject> &next : qAsConst(below)) {
-        if (port >= ports.size())
+    for (int i = 0; i < below.size(); ++i, ++port) {
+        // Running out of outputs part way is no fault of the button: the rows left as they were say why.
+        if (port >= ports.size()) {
+            showNote(tr("%1 has no more outputs: %2 and the inputs below it keep their sources.")
+                         .arg(source->name(), belowLabels.at(i)));
             break;
-        if (next) {
+        }
+        if (const QPointer<Tebil::RoutingObject> &next = below.at(i)) {
             next->setValue(kInputRoutingOutDevice, sourceId);
             next->setValue(kInputRoutingOutPort, ports.at(port));
         }
-        ++port;
     }
+}
+
+void DeviceInputRoutingEditor::showNote(const QString &text)
+{
+    mNote->setText(text);
+    mNote->setVisible(!text.isEmpty());
 }
 
 QLabel *DeviceInputRoutingEditor::inputLabel(int row) const

@@ -59,6 +59,7 @@ private:
 
     void clearLines();
     void appendLine(Tebil::RoutingObject *route, bool withButton);
+    void showNote(const QString &text);
 
     QPointer<Tebil::ScenarioDbManager> mManager;
     QPointer<Tebil::RoutingModel> mRouting;
@@ -66,6 +67,8 @@ private:
     QPointer<Tebil::DeviceObject> mDevice;
     QList<QMetaObject::Connection> mDeviceConnections;
     QGridLayout *mGrid;
+    //! Below the rows: why a continuation left some of them as they were.
+    QLabel *mNote;
     //! The next free grid row.
     int mNextRow = 0;
     std::vector<std::unique_ptr<InputLine>> mLines;
