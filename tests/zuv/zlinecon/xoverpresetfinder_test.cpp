@@ -46,6 +46,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -212,6 +213,32 @@ TEST_F(Finder, TheThirdPartySectionShowsOnlyWhileSuchProductLinesExist)
 
     facade->presetListModel()->setOwnPresetInfos(officialList());
     EXPECT_FALSE(section->isVisibleTo(finder.get()));
+}
+
+// The lists join without a gap, so the headings above them must keep apart on their own: at the finder's
+// smallest a heading as wide as its column ran on into the next as one title ("OFFICIAL PRESETS SPEAKERS").
+TEST_F(Finder, TheColumnHeadingsReadWholeAndApartAtTheSmallest)
+{
+    auto finder = make<ZlineCon::XoverPresetFinderLib>();
+    finder->resize(finder->minimumSizeHint());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return finder->size() == finder->minimumSizeHint(); }, 5000));
+    finder->layout()->activate();
+    const QLabel *previous = nullptr;
+    for (const char *name : {"label", "label_2", "label_3", "label_4"}) {
+        const QLabel *heading = child<QLabel>(*finder, name);
+        ASSERT_TRUE(heading);
+        const QFontMetrics metrics = heading->fontMetrics();
+        const int textWidth = metrics.horizontalAdvance(heading->text());
+        EXPECT_GE(heading->contentsRect().width(), textWidth) << name << " is cut";
+        if (previous) {
+            const int previousEnd = previous->x() + previous->contentsRect().left()
+                                    + previous->fontMetrics().horizontalAdvance(previous->text());
+            EXPECT_GE(heading->x() - previousEnd, 3 * metrics.horizontalAdvance(QLatin1Char(' ')))
+                << "\"" << previous->text().toStdString() << "\" runs on into \"" << heading->text().toStdString()
+                << "\"";
+        }
+        previous = heading;
+    }
 }
 
 TEST_F(Finder, ColumnsCascadeAndOneProductLineListHoldsTheSelection)

@@ -54,6 +54,9 @@ QLabel *finderColumnHeading(const QString &name, const QString &text, QWidget *p
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     setFinderStyle(label, finderColHeadStyle);
+    // The columns' lists join without a gap: a heading as wide as its column would run into the next one and
+    // read on with it as one title. Its room keeps it clear of the next, and its column wide enough for it.
+    label->setContentsMargins(0, 0, label->fontMetrics().horizontalAdvance(QStringLiteral("MM")), 0);
     return label;
 }
 
