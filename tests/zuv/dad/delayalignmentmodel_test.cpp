@@ -209,6 +209,17 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
                              "louder.")
                   .arg(model.index(1, 1).data().toString(), model.index(1, 2).data().toString())
                   .toStdString());
+    // The tab sets no delay: each time says where its source's delay is set, and a level says nothing.
+    for (const char *name : {"near", "far"}) {
+        const int row = name == std::string("near") ? 0 : 1;
+        EXPECT_EQ(tipText(model.index(row, 1)),
+                  QStringLiteral("The table shows arrivals and sets no delay: the delay of %1 is the Delay of the "
+                                 "amplifier channel that feeds it, in the amplifier's Device tab or in its line "
+                                 "controller.")
+                      .arg(QLatin1String(name))
+                      .toStdString());
+    }
+    EXPECT_FALSE(model.index(1, 2).data(Qt::ToolTipRole).isValid());
     // Any other name reads whole in its tooltip, as the narrow column may cut it.
     EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("near"));
     EXPECT_EQ(model.data(model.index(1, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -286,7 +297,14 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
     const QString at = listener->value(QStringLiteral("name")).toString();
     model.setListener(listener);
     ASSERT_TRUE(settled(model, 2));
-    EXPECT_FALSE(model.index(1, 1).data(Qt::ToolTipRole).isValid());
+    const auto whereItsDelayIs = [](const char *name) {
+        return QStringLiteral("The table shows arrivals and sets no delay: the delay of %1 is the Delay of the "
+                              "amplifier channel that feeds it, in the amplifier's Device tab or in its line "
+                              "controller.")
+            .arg(QLatin1String(name))
+            .toStdString();
+    };
+    EXPECT_EQ(tipText(model.index(1, 1)), whereItsDelayIs("far"));
 
     const auto saysWhy = [&](int row, const QString &why) {
         return ZuvTest::waitUntil([&] { return tipText(model.index(row, 1)) == why.toStdString(); }, 10000);
@@ -320,7 +338,7 @@ TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
 
     far->setValue(QStringLiteral("ls.is_mute"), false);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return std::holds_alternative<double>(model.arrivalTimeOf(far)); }, 10000));
-    EXPECT_FALSE(model.index(0, 1).data(Qt::ToolTipRole).isValid());
+    EXPECT_EQ(tipText(model.index(0, 1)), whereItsDelayIs("near"));
 }
 
 } // namespace

@@ -319,7 +319,15 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
         // which is where the pointer rests on a row.
         if (column > 0) {
             const QString why = whyNoValue(index.row(), column);
-            return why.isEmpty() ? QVariant() : QVariant(sentenceTip(why));
+            if (!why.isEmpty())
+                return sentenceTip(why);
+            // The tab is read-only: a time that wants changing says where its delay is set.
+            if (column == 1)
+                return sentenceTip(tr("The table shows arrivals and sets no delay: the delay of %1 is the Delay of "
+                                      "the amplifier channel that feeds it, in the amplifier's Device tab or in "
+                                      "its line controller.")
+                                       .arg(source->name()));
+            return {};
         }
         // A row coloured as out of time says what puts it there, on its name.
         if (categoryOf(source) == Incorrect && mReference) {
