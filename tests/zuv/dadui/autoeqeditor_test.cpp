@@ -19,6 +19,7 @@
 #include "tebik/preset/util/tableroles.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
@@ -211,8 +212,17 @@ TEST_F(AutoEqEditorTest, TheSpeakerListFollowsTheSystemsThatUseTheSubsystemAndRe
     e.selectObject(object);
     ASSERT_EQ(e.currentObject(), object);
     EXPECT_TRUE(listedSpeakers().isEmpty());
+    // An empty subsystem says so in its list, and how it goes; a list with speakers says nothing.
+    const auto listSays = [&e] {
+        auto *hint = e.associatedSpeakersList()->findChild<Tebik::EmptyRoomHint *>();
+        return hint ? hint->text() : QStringLiteral("(no hint in the list)");
+    };
+    const QString empty = QStringLiteral("No speaker is in this subsystem: choose it as a speaker's Subsystem in the "
+                                         "Device tab, or remove the subsystem with Remove above.");
+    EXPECT_EQ(listSays(), empty);
     e.selectObject(autoEq(ownLeft.toInt()));
     EXPECT_EQ(listedSpeakers(), QStringList{QStringLiteral("Left")});
+    EXPECT_EQ(listSays(), QString());
     EXPECT_FALSE(e.header()->removeButton()->isEnabled());
     // Greyed, Remove says why and what lets it go.
     EXPECT_EQ(e.header()->removeButton()->toolTip(),
@@ -224,6 +234,7 @@ TEST_F(AutoEqEditorTest, TheSpeakerListFollowsTheSystemsThatUseTheSubsystemAndRe
 
     systems.at(1)->setValue(QStringLiteral("ls.auto_eq_id"), id);
     EXPECT_EQ(listedSpeakers(), QStringList{QStringLiteral("Right")});
+    EXPECT_EQ(listSays(), QString());
     EXPECT_FALSE(e.header()->removeButton()->isEnabled());
     EXPECT_TRUE(e.header()->editButton()->isEnabled());
 
@@ -247,6 +258,8 @@ TEST_F(AutoEqEditorTest, TheSpeakerListFollowsTheSystemsThatUseTheSubsystemAndRe
     systems.at(0)->setValue(QStringLiteral("ls.auto_eq_id"), ownLeft);
     systems.at(1)->setValue(QStringLiteral("ls.auto_eq_id"), ownRight);
     EXPECT_TRUE(listedSpeakers().isEmpty());
+    // Its last speaker moved into another subsystem, it is left empty and says so.
+    EXPECT_EQ(listSays(), empty);
     ASSERT_TRUE(e.header()->removeButton()->isEnabled());
     e.header()->removeButton()->click();
     EXPECT_EQ(manager->autoEqsModel()->rowOfId(id), -1);

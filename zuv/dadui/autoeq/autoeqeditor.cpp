@@ -22,6 +22,7 @@
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/richtextdelegate.h"
 
@@ -122,6 +123,12 @@ AutoEqEditor::AutoEqEditor(Tebil::ScenarioDbManager *manager, Tebil::SystemConne
     connect(mApplyButton, &QPushButton::clicked, this, &AutoEqEditor::openAutoEqDialog);
     connect(mCreateAudienceLabel, &QLabel::linkActivated, this, &AutoEqEditor::createAudienceRequested);
     connect(mSpeakersList, &QListView::doubleClicked, this, &AutoEqEditor::onSpeakerDoubleClicked);
+    // A subsystem left without speakers, as after its last one moved into another, says so and how it goes.
+    mNoSpeakersHint = Tebik::EmptyRoomHint::belowRows(mSpeakersList);
+    connect(mSpeakerFilter, &QAbstractItemModel::rowsInserted, this, &AutoEqEditor::updateNoSpeakersHint);
+    connect(mSpeakerFilter, &QAbstractItemModel::rowsRemoved, this, &AutoEqEditor::updateNoSpeakersHint);
+    connect(mSpeakerFilter, &QAbstractItemModel::modelReset, this, &AutoEqEditor::updateNoSpeakersHint);
+    connect(mSpeakerFilter, &QAbstractItemModel::layoutChanged, this, &AutoEqEditor::updateNoSpeakersHint);
     if (spectrum) {
         connect(mVmChannelEditor, &VirtualMatrixChannelEditor::eqElementHovered, spectrum,
                 &Tebik::EqGui::setHighlightedEq);
@@ -333,6 +340,18 @@ void AutoEqEditor::updateSpeakers()
     mSpeakerFilter->refilter();
     mSpeakersPending = false;
     mHeader->updateButtons();
+    updateNoSpeakersHint();
+}
+
+void AutoEqEditor::updateNoSpeakersHint()
+{
+    // The list and its hint go before the editor's models stop signalling.
+    if (!mNoSpeakersHint)
+        return;
+    const bool empty = mObject && mSpeakerFilter->rowCount() == 0;
+    mNoSpeakersHint->setText(empty ? tr("No speaker is in this subsystem: choose it as a speaker's Subsystem in "
+                                        "the Device tab, or remove the subsystem with Remove above.")
+                                   : QString());
 }
 
 void AutoEqEditor::updateSourcePage()

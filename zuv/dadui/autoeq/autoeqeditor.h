@@ -18,6 +18,7 @@ class QStackedWidget;
 
 namespace Tebik {
 class CautiousComboBox;
+class EmptyRoomHint;
 class EqGui;
 class EqTableModel;
 class TargetResponse;
@@ -118,6 +119,7 @@ private:
     void onObjectChanged(const QString &column);
     void onTransitionFinished();
     void updateSpeakers();
+    void updateNoSpeakersHint();
     void updateSourcePage();
     void updateUi();
     void onWarningsReset();
@@ -144,6 +146,8 @@ private:
     QWidget *mSrcCurveWidget = nullptr;
     QLabel *mHeadingSrc = nullptr;
     QListView *mSpeakersList = nullptr;
+    //! In the speaker list while the shown subsystem has none.
+    QPointer<Tebik::EmptyRoomHint> mNoSpeakersHint;
     VirtualMatrixChannelEditor *mVmChannelEditor = nullptr;
     QStackedWidget *mSourceStack = nullptr;
     QWidget *mPageSelector = nullptr;
