@@ -39,7 +39,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload %1..."), "device-tablet-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Designer Project"), "folder-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Force Resync"), "refresh", true},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Change Vendor Id..."), "building-factory-2", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Change Vendor Id..."), "id-badge", true},
     {"Send Vendor Data...", "send", false},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Edit Model Info..."), "edit", true},
     {"", "bar-chart", false},

@@ -288,7 +288,7 @@ TEST_F(SpeakerSystemDialog, TheFormListsTheInstalledSystemsAndOkNeedsOneSelected
     auto *install = dialog->findChild<QPushButton *>(QStringLiteral("importDsdButton"));
     auto *manage = dialog->findChild<QPushButton *>(QStringLiteral("manageDsdButton"));
     ASSERT_TRUE(install && manage);
-    EXPECT_EQ(install->text(), QStringLiteral("Install Speaker Definitions ..."));
+    EXPECT_EQ(install->text(), QStringLiteral("Install Speaker Definition..."));
     EXPECT_TRUE(install->property("joinWithAbove").toBool());
     EXPECT_EQ(manage->text(), QStringLiteral("Manage Speaker Definitions ..."));
     auto *inner = dialog->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_2"));

@@ -19,7 +19,9 @@
 #include "waituntil.h"
 
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/zlinecon/controllerwindow.h"
@@ -33,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -168,6 +171,43 @@ TEST(Screens, MenuPicturesMeanOneJobAcrossTheMainWindowDeviceAndLineControllerMe
         ++installButtons;
     }
     EXPECT_EQ(installButtons, 2) << "the speaker and DSP definition managers' Install buttons";
+    // The speaker definition manager's Origin pictures stand beside the same device menus' entries.
+    auto *definitions = mainWindow->findChild<QTableView *>(QStringLiteral("dsdTable"));
+    ASSERT_TRUE(definitions && definitions->model()) << "no speaker definition manager";
+    const QAbstractItemModel *files = definitions->model();
+    ASSERT_GT(files->rowCount(), 0) << "the speaker definition manager lists no definition";
+    for (int column = 0; column < files->columnCount(); ++column) {
+        const QString heading = files->headerData(column, Qt::Horizontal).toString();
+        if (heading != QLatin1String("Origin"))
+            continue;
+        for (int row = 0; row < files->rowCount(); ++row) {
+            const QModelIndex cell = files->index(row, column);
+            addPictured(QStringLiteral("Definition manager"), heading + QStringLiteral(": ") + cell.data().toString(),
+                        cell.data(Qt::DecorationRole).value<QIcon>(), entries);
+        }
+    }
+    // The array designer's Device panel, its buttons that add or keep something, hidden ones as well (a device
+    // shows them), and the buttons of its Add Speaker System dialog.
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    QStringList panelButtons;
+    for (QAbstractButton *button : dad->deviceEditor()->findChildren<QAbstractButton *>()) {
+        // A bare picture is named by its tooltip.
+        QString text = button->text().remove(QLatin1Char('&'));
+        if (text.isEmpty())
+            text = button->toolTip();
+        if (text.startsWith(QLatin1String("Add")) || text.startsWith(QLatin1String("Save"))) {
+            addPictured(QStringLiteral("Array designer Device panel"), text, button->icon(), entries);
+            panelButtons << text;
+        }
+    }
+    for (const char *text : {"Save", "Add ..."})
+        EXPECT_TRUE(panelButtons.contains(QLatin1String(text))) << "no \"" << text << "\" on the Device panel";
+    auto *addSpeaker = dad->findChild<Zuv::Dad::AddSpeakerSystemDialog *>();
+    ASSERT_TRUE(addSpeaker) << "no Add Speaker System dialog";
+    for (QAbstractButton *button : addSpeaker->findChildren<QAbstractButton *>())
+        addPictured(QStringLiteral("Add Speaker System"), button->text().remove(QLatin1Char('&')), button->icon(),
+                    entries);
     Tebil::Cus::OverviewModel *controllers = mainWindow->cusOverviewModel();
     ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() > 0; }, 10000))
         << "no custom controller arrived";
@@ -188,21 +228,36 @@ TEST(Screens, MenuPicturesMeanOneJobAcrossTheMainWindowDeviceAndLineControllerMe
         {QStringLiteral("Upload Custom Firmware..."), QStringLiteral("Upload Custom Firmware on Multiple Devices...")},
         // Each brings something into the program or the device to stay.
         {QStringLiteral("Install Speaker Definition..."), QStringLiteral("Install DSP Definition..."),
-         QStringLiteral("Install Speaker Definition ..."), QStringLiteral("Install Brenholt Speaker Presets...")},
+         QStringLiteral("Install Brenholt Speaker Presets...")},
         {QStringLiteral("Manage Speaker Definitions..."), QStringLiteral("Manage DSP Definitions...")},
         {QStringLiteral("Export Current Preset to File..."), QStringLiteral("Save to file...")},
         {QStringLiteral("Force Resync"), QStringLiteral("Force Rescan for Custom Controllers")},
         // Each recalls a stored preset, dropping what the live state changed since.
         {QStringLiteral("Return to Encoder Setting"), QStringLiteral("Revert to this Preset")},
         {QStringLiteral("Create Custom Controller..."), QStringLiteral("Save to New User Preset")},
+        // Each keeps the live state as a preset, of the device or of the project.
+        {QStringLiteral("Save"), QStringLiteral("Overwrite this User Preset"),
+         QStringLiteral("Save Current Device State to New Preset"), QStringLiteral("Save UI State to Local Preset")},
     };
-    const auto sameJob = [&oneJob](const PicturedEntry &a, const PicturedEntry &b) {
-        return a.job == b.job || a.text == b.text ||
+    // Each adds something new of its own kind where it is, a custom controller and a user preset too.
+    const auto adds = [](const PicturedEntry &entry) {
+        return entry.text.startsWith(QLatin1String("Add ")) || entry.text == QLatin1String("Create Custom Controller...")
+               || entry.text == QLatin1String("Save to New User Preset");
+    };
+    const auto sameJob = [&oneJob, &adds](const PicturedEntry &a, const PicturedEntry &b) {
+        return a.job == b.job || a.text == b.text || (adds(a) && adds(b)) ||
                std::any_of(oneJob.begin(), oneJob.end(), [&](const QStringList &group) {
                    return group.contains(a.text) && group.contains(b.text);
                });
     };
     QStringList problems;
+    // One job reads one way wherever it is offered.
+    for (const PicturedEntry &entry : entries)
+        if (entry.text.startsWith(QLatin1String("Install Speaker Definition"))
+            && entry.text != QLatin1String("Install Speaker Definition..."))
+            problems << QStringLiteral("%1: \"%2\" reads otherwise than the File menu's \"Install Speaker "
+                                       "Definition...\"")
+                            .arg(entry.menu, entry.text);
     std::set<std::pair<QString, QString>> named;
     for (int i = 0; i < entries.size(); ++i)
         for (int j = i + 1; j < entries.size(); ++j) {
@@ -233,6 +288,8 @@ TEST(Screens, MenuPicturesMeanOneJobAcrossTheMainWindowDeviceAndLineControllerMe
         {"Show Detailed Status", "Export List to Textfile..."},
         {"Send Vendor Data...", "Export Current Preset to File..."},
         {"Upload DDD...", "Overwrite this User Preset"},
+        {"Save", "Add ..."},
+        {"Origin: App", "Change Vendor Id..."},
     };
     const auto find = [&entries](const char *text) -> const PicturedEntry * {
         for (const PicturedEntry &entry : entries)

@@ -226,7 +226,7 @@ TEST_F(DsdManager, TheChosenFileIsRememberedAtOnceAndANewDefinitionIsImportedUnd
 
     DsdManagerWindow::installDsd(window.get(), &caller);
     ASSERT_EQ(prompt.asked.size(), 3);
-    EXPECT_EQ(prompt.asked.at(0), QStringLiteral("Install Speaker Definition ..."));
+    EXPECT_EQ(prompt.asked.at(0), QStringLiteral("Install Speaker Definition..."));
     EXPECT_EQ(prompt.asked.at(1), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation));
     EXPECT_EQ(prompt.asked.at(2), QStringLiteral("tarvos speaker definition (*.tvsd)"));
     EXPECT_EQ(QSettings().value(QLatin1String(DsdManagerWindow::lastFileKey)).toString(), path)

@@ -126,7 +126,7 @@ void DadDevicePresetLibraryWidget::buildForm()
     mTableDevice->horizontalHeader()->setMinimumSectionSize(23);
     mTableDevice->horizontalHeader()->setDefaultSectionSize(30);
     device->addWidget(mTableDevice);
-    mNewPresetDeviceButton = new QPushButton(presetLibIcon("circle-add"), tr("Save Current Device State to New Preset"),
+    mNewPresetDeviceButton = new QPushButton(presetLibIcon("save"), tr("Save Current Device State to New Preset"),
                                              mGroupDevice);
     mNewPresetDeviceButton->setObjectName(QStringLiteral("newPresetDeviceButton"));
     mNewPresetDeviceButton->setProperty("joinWithAbove", true);
@@ -175,7 +175,7 @@ void DadDevicePresetLibraryWidget::buildForm()
     mTableLocal->setObjectName(QStringLiteral("tableLocal"));
     mTableLocal->setDefaultDropAction(Qt::CopyAction);
     local->addWidget(mTableLocal);
-    mNewPresetButton = new QPushButton(presetLibIcon("circle-add"), tr("Save UI State to Local Preset"), mGroupLocal);
+    mNewPresetButton = new QPushButton(presetLibIcon("save"), tr("Save UI State to Local Preset"), mGroupLocal);
     mNewPresetButton->setObjectName(QStringLiteral("newPresetButton"));
     mNewPresetButton->setProperty("joinWithAbove", true);
     local->addWidget(mNewPresetButton);

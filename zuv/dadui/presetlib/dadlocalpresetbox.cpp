@@ -155,7 +155,7 @@ void DadLocalPresetBox::buildForm()
     mMenuButton->setProperty("arrow", QStringLiteral("none"));
     row->addWidget(mMenuButton);
     mMenu = new QMenu(this);
-    mSaveNewAction = mMenu->addAction(localBoxIcon("circle-add", 1), tr("Save UI state to new Local Preset..."));
+    mSaveNewAction = mMenu->addAction(localBoxIcon("save", 1), tr("Save UI state to new Local Preset..."));
     mMenu->addSeparator();
     mCreateFallbacksAction = mMenu->addAction(localBoxIcon("shield", 1), tr("Create Fallback Presets..."));
     mRevertAction = mMenu->addAction(localBoxIcon("arrow-back-up", 1), tr("Revert"));

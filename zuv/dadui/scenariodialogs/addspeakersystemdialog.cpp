@@ -52,11 +52,11 @@ AddSpeakerSystemDialog::AddSpeakerSystemDialog(Tebil::ScenarioConfiguration *con
     mList->setSelectionBehavior(QAbstractItemView::SelectRows);
     mList->setProperty("joinWithBelow", true);
     mListLayout->addWidget(mList);
-    mImportButton = new QPushButton(tr("Install Speaker Definitions ..."), this);
+    mImportButton = new QPushButton(tr("Install Speaker Definition..."), this);
     mImportButton->setObjectName(QStringLiteral("importDsdButton"));
     mImportButton->setProperty("joinWithAbove", true);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-        mImportButton->setIcon(style->icon(QStringLiteral("circle-add"), 0));
+        mImportButton->setIcon(style->icon(QStringLiteral("package"), 0));
     mListLayout->addWidget(mImportButton);
     mLayout->addLayout(mListLayout);
     mManageButton = new QPushButton(tr("Manage Speaker Definitions ..."), this);

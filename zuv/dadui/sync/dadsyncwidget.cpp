@@ -151,7 +151,7 @@ void DadSyncWidget::buildForm()
     syncWidgetPage(mPresetSelectorStack, "pagePresetInconsistentWarning", {mInconsistentListLabel});
     grid->addWidget(mPresetSelectorStack, 1, 1, 1, 2);
 
-    mNewPresetButton = new QPushButton(buttonIcon("circle-add"), tr("Save"), this);
+    mNewPresetButton = new QPushButton(buttonIcon("save"), tr("Save"), this);
     mNewPresetButton->setObjectName(QStringLiteral("newPresetButton"));
     mNewPresetButton->setToolTip(tr("save current DAD state to new preset on device"));
     grid->addWidget(mNewPresetButton, 1, 3, 1, 1);

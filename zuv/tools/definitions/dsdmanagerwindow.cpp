@@ -141,7 +141,7 @@ void DsdManagerWindow::installDsd(DsdManagerWindow *manager, QWidget *parent)
         settings.value(QLatin1String(lastFileKey), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     const QString file = Tebik::Prompt::instance().getOpenFileName(
-        parent, tr("Install Speaker Definition ..."), start, QStringLiteral("%1 (*.%2)").arg(typeName(), definitionSuffix));
+        parent, tr("Install Speaker Definition..."), start, QStringLiteral("%1 (*.%2)").arg(typeName(), definitionSuffix));
     if (file.isEmpty())
         return;
     verifyAndInstall(manager, file, parent);
