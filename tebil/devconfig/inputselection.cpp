@@ -3,6 +3,8 @@
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/util/latin1field.h"
+#include "tebik/preset/util/textpatterns.h"
 #include "tebil/devconfig/deviceinputs.h"
 
 namespace Tebil {
@@ -56,6 +58,19 @@ void DeviceStringValidator::setupForDevice(const Tebik::DeviceSpecMini &device, 
 {
     const int type = int(device.deviceTypeId);
     setRegularExpression(stringKind == 1 ? userPresetNamePattern(type) : deviceNamePattern(type));
+}
+
+QValidator::State DeviceStringValidator::validate(QString &input, int &pos) const
+{
+    const State state = QRegularExpressionValidator::validate(input, pos);
+    if (state == Invalid && Tebik::awaitsLetterAfterBlanks(regularExpression(), input))
+        return Intermediate;
+    return state;
+}
+
+void DeviceStringValidator::fixup(QString &input) const
+{
+    input = Tebik::withoutTrailingBlanks(input);
 }
 
 SystemIdValidator::SystemIdValidator(int kind, QObject *parent)

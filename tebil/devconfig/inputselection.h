@@ -45,6 +45,10 @@ public:
 
     //! stringKind 1: user preset names; otherwise device names.
     void setupForDevice(const Tebik::DeviceSpecMini &device, int stringKind);
+
+    //! A blank being typed stays, even at a name's last place; fixup drops the blanks a name ends in.
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
 };
 
 //! Product line, speaker component and preset identifiers.

@@ -23,6 +23,15 @@ extern const QRegularExpression identifierPattern;
 //! 1-31 characters, ASCII or U+00C0..U+00FF; built on first use (thread-safe).
 const QRegularExpression &latinNamePattern31();
 
+/*!
+ * Whether a name being typed that ends in blanks can still become a name of
+ * \a pattern: its blanks stand for the letters that will follow them. A blank
+ * typed at the last place a name has is so kept while the user types, and the
+ * letter after it is refused for the length instead of taking the blank's
+ * place; the name taken drops such blanks.
+ */
+bool awaitsLetterAfterBlanks(const QRegularExpression &pattern, const QString &text);
+
 //! Crossover filter characteristics; the index is the characteristic number.
 extern const QStringList filterCharacteristicNames;
 

@@ -2,6 +2,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/preset/util/latin1field.h"
 #include "tebik/preset/util/textpatterns.h"
 
 namespace Tebil {
@@ -37,9 +38,16 @@ Tebik::PresetListSyncer *UserPresetNameValidator::presetList() const
 QValidator::State UserPresetNameValidator::validate(QString &input, int &pos) const
 {
     const State state = QRegularExpressionValidator::validate(input, pos);
+    if (state == Invalid && Tebik::awaitsLetterAfterBlanks(regularExpression(), input))
+        return Intermediate;
     if (state == Acceptable && mSyncer && mSyncer->presetInfoList().containsName(input))
         return Intermediate;
     return state;
+}
+
+void UserPresetNameValidator::fixup(QString &input) const
+{
+    input = Tebik::withoutTrailingBlanks(input);
 }
 
 QString UserPresetNameValidator::refusal(const QString &input) const

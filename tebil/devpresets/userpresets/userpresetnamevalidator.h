@@ -33,6 +33,8 @@ public:
     Tebik::PresetListSyncer *presetList() const;
 
     State validate(QString &input, int &pos) const override;
+    //! Drops the blanks a name ends in: the name taken never ends in one.
+    void fixup(QString &input) const override;
     //! Why \a input is refused (empty, taken, a blank at an end), or empty when it is acceptable.
     QString refusal(const QString &input) const;
 

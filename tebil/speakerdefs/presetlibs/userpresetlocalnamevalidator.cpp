@@ -5,6 +5,7 @@
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include "tebik/config/devicefamily.h"
+#include "tebik/preset/util/latin1field.h"
 #include "tebik/preset/util/textpatterns.h"
 
 #include <QDebug>
@@ -29,6 +30,11 @@ UserPresetLocalNameValidator::UserPresetLocalNameValidator(AbstractPersistentObj
 }
 
 UserPresetLocalNameValidator::~UserPresetLocalNameValidator() = default;
+
+void UserPresetLocalNameValidator::fixup(QString &input) const
+{
+    input = Tebik::withoutTrailingBlanks(input);
+}
 
 QString UserPresetLocalNameValidator::refusal(const QString &input) const
 {
@@ -69,6 +75,8 @@ void UserPresetLocalNameValidator::setEditedPreset(PresetObjectInterface *preset
 QValidator::State UserPresetLocalNameValidator::validate(QString &input, int &pos) const
 {
     const State state = QRegularExpressionValidator::validate(input, pos);
+    if (state == Invalid && Tebik::awaitsLetterAfterBlanks(regularExpression(), input))
+        return Intermediate;
     if (state != Acceptable)
         return state;
 

@@ -28,6 +28,8 @@ public:
     ~UserPresetLocalNameValidator() override;
 
     QValidator::State validate(QString &input, int &pos) const override;
+    //! Drops the blanks a name ends in: the name taken never ends in one.
+    void fixup(QString &input) const override;
     //! Why \a input is refused (empty, taken, too long, a blank at an end), or empty when it is acceptable.
     QString refusal(const QString &input) const;
 

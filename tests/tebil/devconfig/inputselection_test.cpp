@@ -62,6 +62,34 @@ TEST(DeviceStrings, NameLengthFollowsTheDeviceRule)
     EXPECT_EQ(state(QString(32, QLatin1Char('a'))), QValidator::Invalid);
 }
 
+TEST(DeviceStrings, ABlankBeingTypedStaysUpToTheNamesLastPlaceAndIsDroppedFromTheNameTaken)
+{
+    Tebil::DeviceStringValidator validator;
+    validator.setupForDevice(Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(176), {1}), 0);
+    const QString letters30(30, QLatin1Char('a'));
+    struct Case
+    {
+        QString text;
+        QValidator::State state;
+        QString taken;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Rack "), QValidator::Intermediate, QStringLiteral("Rack")},
+        {letters30 + " ", QValidator::Intermediate, letters30},
+        // Beyond the last place even a blank is refused.
+        {letters30 + "  ", QValidator::Invalid, letters30},
+        {QStringLiteral(" "), QValidator::Invalid, QString()},
+        {QStringLiteral("Rack A"), QValidator::Acceptable, QStringLiteral("Rack A")},
+    };
+    for (const Case &c : cases) {
+        QString text = c.text;
+        int pos = 0;
+        EXPECT_EQ(validator.validate(text, pos), c.state) << c.text.toStdString();
+        validator.fixup(text);
+        EXPECT_EQ(text.toStdString(), c.taken.toStdString()) << c.text.toStdString();
+    }
+}
+
 TEST(SystemIds, ValidatorFollowsTheIdCheck)
 {
     Tebil::SystemIdValidator validator(1);

@@ -41,6 +41,17 @@ TEST(UserPresetNameValidator, NamesOfOneTo22PrintableCharactersWithoutOuterBlank
         EXPECT_EQ(check(validator, c.first) == QValidator::Acceptable, c.second) << qPrintable(c.first);
 }
 
+TEST(UserPresetNameValidator, ABlankTypedAtTheLastPlaceStaysAndIsDroppedFromTheNameTaken)
+{
+    const Tebil::UserPresetNameValidator validator;
+    const QString letters21(21, QLatin1Char('x'));
+    EXPECT_EQ(check(validator, letters21 + " "), QValidator::Intermediate);
+    EXPECT_EQ(check(validator, letters21 + "  "), QValidator::Invalid);
+    QString typed = letters21 + " ";
+    validator.fixup(typed);
+    EXPECT_EQ(typed, letters21);
+}
+
 TEST(UserPresetNameValidator, ANamePresentOnTheDeviceCannotBeConfirmed)
 {
     PresetListDevice amp(QStringLiteral("Amp 1"));

@@ -237,6 +237,17 @@ TEST_F(NameValidator, PatternOfTheDeviceType)
     }
 }
 
+TEST_F(NameValidator, ABlankTypedAtTheLastPlaceStaysAndIsDroppedFromTheNameTaken)
+{
+    UserPresetLocalNameValidator v(mModel);
+    const QString letters21(21, QLatin1Char('x'));
+    EXPECT_EQ(check(v, letters21 + " "), QValidator::Intermediate);
+    EXPECT_EQ(check(v, letters21 + "  "), QValidator::Invalid);
+    QString typed = letters21 + " ";
+    v.fixup(typed);
+    EXPECT_EQ(typed, letters21);
+}
+
 TEST_F(NameValidator, NamesTakenForTheSameKindOfDeviceAreIntermediate)
 {
     UserPresetLocalNameValidator validator(mModel);

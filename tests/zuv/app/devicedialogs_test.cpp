@@ -424,6 +424,21 @@ TEST_F(DeviceDialogs, ARefusedDeviceNameSaysWhyOnTheFieldAndInTheMessageLine)
     EXPECT_EQ(message->text(), QStringLiteral("A name has at most 31 characters."));
 }
 
+TEST_F(DeviceDialogs, ABlankTypedAtTheNamesLastPlaceStaysAndTheNameTakenDropsIt)
+{
+    makeDevice(176);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"));
+    // The blank falls on the 31st place: the letters after it are refused, none takes the blank's place.
+    ZuvTest::typeInto(name, QStringLiteral("Club Nightjar Main Amp Rack A, slot"));
+    EXPECT_EQ(name->text(), QStringLiteral("Club Nightjar Main Amp Rack A, "));
+    EXPECT_EQ(name->toolTip(), QStringLiteral("A name has at most 31 characters."));
+    EXPECT_FALSE(okButton(dialog)->isEnabled());
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), QStringLiteral("Club Nightjar Main Amp Rack A,"));
+    EXPECT_TRUE(okButton(dialog)->isEnabled());
+}
+
 TEST_F(DeviceDialogs, ALongDeviceNameShowsWholeAndFromItsStart)
 {
     makeDevice(176);
