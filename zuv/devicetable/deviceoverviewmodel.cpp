@@ -9,6 +9,7 @@
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/config/deviceconfigrepo.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/protocol/transport/ipdataexchanger.h"
 #include "tebik/protocol/transport/slipdataexchanger.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -442,8 +443,11 @@ QVariant DeviceOverviewModel::cellData(int row, int column, int role) const
         case No: break;
         }
         switch (column) {
-        // The name is the user's text; escaped so that it cannot restyle the tooltip.
-        case NameColumn: return QStringLiteral("<h3>") + name.toHtmlEscaped() + QStringLiteral("</h3>") + warningText();
+        // The name is the user's text; escaped so that it cannot restyle the tooltip. The heading wraps in the
+        // tooltip's narrow width: its last word does not stand alone on a line.
+        case NameColumn:
+            return QStringLiteral("<h3>") + Tebik::lastWordsKeptTogether(name).toHtmlEscaped() + QStringLiteral("</h3>")
+                   + warningText();
         case TypeColumn: return typeText(device, true);
         case ConnectionColumn: return addressText();
         case PresetColumn:

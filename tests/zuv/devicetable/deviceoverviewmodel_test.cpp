@@ -19,6 +19,10 @@
 #include <QFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace ZuvTest;
 using Zuv::Man::DeviceOverviewModel;
@@ -114,8 +118,9 @@ TEST_F(OverviewModel, CellsOfAnIdleDevice)
     EXPECT_EQ(cell(0, 0, Qt::DisplayRole).toString(), QStringLiteral("Stage <L>"));
     EXPECT_EQ(cell(0, 2, Qt::DisplayRole).toString(), QStringLiteral("127.0.0.181"));
     EXPECT_EQ(cell(0, 3, Qt::DisplayRole).toString(), QStringLiteral("-"));
-    // The rich-text tooltip shows the name as text.
-    EXPECT_TRUE(cell(0, 0, Qt::ToolTipRole).toString().startsWith(QStringLiteral("<h3>Stage &lt;L&gt;</h3>")));
+    // The rich-text tooltip shows the name as text, its last word kept with the one before where the heading wraps.
+    EXPECT_TRUE(cell(0, 0, Qt::ToolTipRole).toString().startsWith(QStringLiteral("<h3>Stage\u00a0&lt;L&gt;</h3>")))
+        << cell(0, 0, Qt::ToolTipRole).toString().toStdString();
     const QStringList kinds = {QStringLiteral("warning"), QString(), QStringLiteral("connection"),
                                QStringLiteral("valuelist"), QStringLiteral("button"), QStringLiteral("button"),
                                QStringLiteral("menu")};
@@ -133,6 +138,26 @@ TEST_F(OverviewModel, CellsOfAnIdleDevice)
     EXPECT_FALSE(model->flags(model->index(0, 3)) & Qt::ItemIsEnabled);
     EXPECT_TRUE(model->flags(model->index(0, 6)) & Qt::ItemIsEnabled);
     EXPECT_TRUE(model->flags(model->index(0, 3)) & Qt::ItemIsEditable);
+}
+
+TEST_F(OverviewModel, TheNameToolTipNeverLeavesTheNamesLastWordAloneOnALine)
+{
+    addDevice({{273, 0x01000000, "Club Nightjar Main Amp Rack A,s"}});
+    QTextDocument tip;
+    tip.setHtml(cell(0, 0, Qt::ToolTipRole).toString());
+    const QTextBlock heading = tip.begin();
+    ASSERT_TRUE(heading.begin() != heading.end());
+    // Wrapped as narrow as a tool tip wraps it: "Main Amp Rack" fills a line.
+    const QFontMetricsF metrics(heading.begin().fragment().charFormat().font());
+    tip.setTextWidth(metrics.horizontalAdvance(QStringLiteral("Main Amp Rack")) + 2 * tip.documentMargin() + 2);
+    // Lays the heading out at that width.
+    ASSERT_GT(tip.documentLayout()->blockBoundingRect(heading).height(), 0);
+    const QTextLayout *layout = heading.layout();
+    ASSERT_GT(layout->lineCount(), 1);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const QString lastLine = heading.text().mid(last.textStart(), last.textLength()).trimmed();
+    // More than one word: a blank, breaking or not, between them.
+    EXPECT_TRUE(lastLine.contains(QLatin1Char(' ')) || lastLine.contains(QChar(0xa0))) << lastLine.toStdString();
 }
 
 TEST_F(OverviewModel, DirtyActivePresetIsMarkedInDisplayOnly)
