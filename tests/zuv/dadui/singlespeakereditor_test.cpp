@@ -1,6 +1,7 @@
 // The single speaker editor over single speakers of the speaker-system
 // fixture's library (one with a box of two filter settings, one with a box
-// of one) and a group of them: the filter-setting box, the group's common
+// of one, and one defined with a single component type) and a group of them: the
+// component type and filter-setting boxes, the group's common
 // tilt and weight, and the reload of an object already shown.
 
 #include "beamproject.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 
 using Zuv::Dad::SingleSpeakerEditor;
 
@@ -28,8 +30,14 @@ protected:
             for (int i = 0; i < systems.size(); ++i) {
                 QJsonObject system = systems.at(i).toObject();
                 if (system["speaker_system_id"] == "~.single") {
+                    // The same speaker defined with one component type only.
+                    QJsonObject lone = system;
+                    lone["speaker_system_id"] = "~.lone";
+                    lone["component_ids"] = QJsonArray{"~.box"};
                     system["component_ids"] = QJsonArray{"~.box", "~.fixed"};
                     systems[i] = system;
+                    systems.append(lone);
+                    break;
                 }
             }
             d["speaker_systems"] = systems;
@@ -74,6 +82,32 @@ TEST_F(SingleSpeakerEditorTest, FilterSettingBoxOnlyForSeveralSettings)
     }
     editor.setObject(fixed);
     EXPECT_DOUBLE_EQ(editor.tiltBox()->value(), 4.0);
+}
+
+TEST_F(SingleSpeakerEditorTest, TheComponentTypeBoxIsLabelledAndSaysWhyItOffersOneTypeOnly)
+{
+    Tebil::LoudspeakerSystemObject *box = addSingle(QStringLiteral("Box"), QStringLiteral("sd.box"));
+    Tebil::LoudspeakerSystemObject *lone = addSingle(QStringLiteral("Lone"), QStringLiteral("sd.box"));
+    lone->setValue(QStringLiteral("ls.system_type"), QStringLiteral("sd.lone"));
+    ASSERT_TRUE(box && lone);
+    QComboBox *type = editor.componentTypeBox();
+    const auto labelled = [&] {
+        for (QLabel *label : editor.findChildren<QLabel *>()) {
+            if (label->buddy() == type)
+                return label->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(labelled(), QStringLiteral("Component Type"));
+
+    editor.setObject(box);
+    ASSERT_EQ(type->count(), 2);
+    EXPECT_FALSE(type->toolTip().isEmpty());
+    EXPECT_FALSE(type->toolTip().contains(QStringLiteral("only")));
+
+    editor.setObject(lone);
+    ASSERT_EQ(type->count(), 1);
+    EXPECT_TRUE(type->toolTip().contains(QStringLiteral("one component type only"))) << type->toolTip().toStdString();
 }
 
 TEST_F(SingleSpeakerEditorTest, GroupTiltWritesTheFirstComponentOfEveryMember)

@@ -50,7 +50,10 @@ SingleSpeakerEditor::SingleSpeakerEditor(QWidget *parent)
     grid->addWidget(mTiltBox, 0, 1);
     grid->addWidget(new QLabel(tr("Weight"), this), 0, 2);
     grid->addWidget(mWeightBox, 0, 3);
-    grid->addWidget(mTypeBox, 1, 0, 1, 2);
+    auto *typeLabel = new QLabel(tr("Component Type"), this);
+    typeLabel->setBuddy(mTypeBox);
+    grid->addWidget(typeLabel, 1, 0);
+    grid->addWidget(mTypeBox, 1, 1);
     grid->addWidget(mFilterBox, 1, 2, 1, 2);
 
     mComponentConnector->bindDoubleSpinBox(QStringLiteral("mount_angle"), mTiltBox);
@@ -112,6 +115,12 @@ void SingleSpeakerEditor::fillComponentTypes()
     const Tebil::SpeakerLibrary *library = mDevice->speakerLibrary();
     for (const QString &id : ids)
         mTypeBox->addItem(library ? library->componentInfo(id).name : id, id);
+    // A system defined with one component type has nothing else to offer: the box says why it holds one entry.
+    mTypeBox->setToolTip(ids.size() > 1
+                             ? tr("The loudspeaker this system is built from, one of the component types its "
+                                  "definition offers.")
+                             : tr("The loudspeaker this system is built from: its definition offers this one "
+                                  "component type only."));
 }
 
 } // namespace Zuv::Dad
