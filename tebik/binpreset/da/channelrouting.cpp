@@ -334,10 +334,20 @@ int countUnroutedEntries(const Tebik::DPreset &preset)
     return int(std::count(refs.cbegin(), refs.cend(), unrouted));
 }
 
+QString noOutputsText()
+{
+    return QCoreApplication::translate("Tebil::Amp2", "The device's preset has no outputs, as for a device whose "
+                                                      "model is not known: a channel would have none to drive.");
+}
+
 QString noFreeOutputReason(const Tebik::DPreset &preset)
 {
     if (countUnroutedEntries(preset) > 0)
         return QString();
+    // Without any output there is none in use either: "every output is in use" would send the user looking
+    // for channels that do not exist.
+    if (preset.deviceItem()->childCount(outputTag) == 0)
+        return noOutputsText();
     return QCoreApplication::translate("Tebil::Amp2", "Every output of the device is in use. Delete a channel or "
                                                       "free an output in the Output Settings to add another.");
 }

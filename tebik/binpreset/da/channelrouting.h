@@ -68,8 +68,10 @@ void copyEqBandsFrom(const Tebik::DPreset &source, const Tebik::TIAddr &sourceAd
 namespace Amp2 {
 
 int countUnroutedEntries(const Tebik::DPreset &preset);
-//! Why no channel can be added, for the buttons that would add one: every output is in use. Empty while an
-//! output is free.
+//! The device's preset has no outputs at all, which is what a device of no known model is given.
+QString noOutputsText();
+//! Why no channel can be added, for the buttons that would add one: the preset has no outputs, or every output
+//! is in use. Empty while an output is free.
 QString noFreeOutputReason(const Tebik::DPreset &preset);
 //! speaker-component-channel-id -> output; of equal ids the higher output stays.
 QMap<int, Tebik::TIAddr> componentChannelOutputs(const Tebik::DPreset &preset, const Tebik::TIAddr &channel);

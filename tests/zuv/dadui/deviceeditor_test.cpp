@@ -846,4 +846,18 @@ TEST_F(DeviceEditorTest, AddChannelSaysWhyWhileEveryOutputIsInUse)
     EXPECT_TRUE(add->toolTip().isEmpty()) << add->toolTip().toStdString();
 }
 
+//! The amplifier the Add menu offers stands for any model: its preset has no outputs, and that is the reason given.
+TEST_F(DeviceEditorTest, AddChannelOnAnAmplifierOfNoKnownModelSaysItsPresetHasNoOutputs)
+{
+    const int id = devices->addAmplifier2(176, 0, 0xFFFF, 4, QStringLiteral("My XW315K"), {});
+    Tebil::DeviceObject *amp2 = devices->deviceObjectAt(devices->rowOfId(id));
+    ASSERT_TRUE(amp2 && amp2->dspPreset());
+    ASSERT_EQ(Tebik::deviceOutputCount(*amp2->dspPreset()), 0);
+    makeEditor().selectObject(amp2);
+    auto *add = editor->findChild<QPushButton *>(QStringLiteral("addChannelButton"));
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(add->toolTip().startsWith(QStringLiteral("The device's preset has no outputs"))) << add->toolTip().toStdString();
+}
+
 } // namespace

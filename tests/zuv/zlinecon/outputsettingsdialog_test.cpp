@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -71,6 +72,27 @@ int hoverMarks(const QAbstractItemModel *model)
         for (int c = 0; c < model->columnCount(); ++c)
             marks += model->index(r, c).data(ZlineCon::HoverRole).toInt() != 0 ? 1 : 0;
     return marks;
+}
+
+/*!
+ * With nothing to assign, the dialog is its note and its buttons: no table
+ * stands empty, nor any room above or below the note.
+ */
+void expectNoEmptyRoom(const QDialog &dialog)
+{
+    const QTableView *table = dialog.findChild<QTableView *>();
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->isVisible());
+    const QLabel *note = dialog.findChild<QLabel *>(QStringLiteral("emptyNote"));
+    const QPushButton *save = buttonNamed(dialog, QStringLiteral("Save"));
+    ASSERT_TRUE(note && save);
+    const QMargins margins = dialog.layout()->contentsMargins();
+    const int spacing = dialog.layout()->spacing();
+    EXPECT_LE(note->geometry().top(), margins.top()) << "room above the note";
+    EXPECT_LE(save->geometry().top() - note->geometry().bottom(), 2 * spacing + 1) << "room below the note";
+    EXPECT_LE(dialog.height() - save->geometry().bottom(), margins.bottom() + spacing) << "room below the buttons";
+    // The note is shown whole at the dialog's width.
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
 }
 
 } // namespace
@@ -210,6 +232,21 @@ TEST(OutputSettingsDialog, AChangeOfTheLivePresetFromElsewhereClosesWithoutWriti
     EXPECT_EQ(live->value(Tebik::deviceOutputAddr(2).child(octag("input-ref"))).toInt(), 255);
 }
 
+TEST(OutputSettingsDialog, APresetWithoutOutputsIsSaidSoWithoutAnEmptyPane)
+{
+    const WaysProvider infos;
+    std::unique_ptr<Tebik::DPreset> none = routedPreset({}, {});
+    none->setChildCount(TIAddr{octag("device")}, octag("output"), 0);
+    int pushes = 0;
+    OutputSettingsDialog dialog(new CountingProvider(none.get(), &pushes), infos, TIAddr());
+    dialog.show();
+    const QLabel *note = dialog.findChild<QLabel *>(QStringLiteral("emptyNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The device's preset has no outputs"))) << note->text().toStdString();
+    expectNoEmptyRoom(dialog);
+}
+
 TEST(OutputSettingsDialog, SaysWhyItHasNoRowsWhileTheDeviceHasNoChannel)
 {
     const WaysProvider infos;
@@ -223,6 +260,7 @@ TEST(OutputSettingsDialog, SaysWhyItHasNoRowsWhileTheDeviceHasNoChannel)
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().contains(QStringLiteral("No channel is on the device yet"))) << note->text().toStdString();
     EXPECT_TRUE(note->text().contains(QStringLiteral("Add channel")));
+    expectNoEmptyRoom(dialog);
 
     // With a channel the note goes and the rows speak for themselves.
     std::unique_ptr<Tebik::DPreset> one = routedPreset({1}, {0});

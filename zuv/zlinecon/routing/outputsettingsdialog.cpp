@@ -1,6 +1,7 @@
 #include "zuv/zlinecon/routing/outputsettingsdialog.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/devices/presetprovider.h"
@@ -31,7 +32,7 @@ OutputSettingsDialog::OutputSettingsDialog(Tebil::PresetProvider *provider,
     mSave->setFixedWidth(UiScale::px(95));
     cancel->setFixedWidth(UiScale::px(80));
 
-    // A device without channels shows only the output headers: the note says why and what fills the table.
+    // A device without channels would show only the output headers: the note says why and what fills the table.
     auto *emptyNote = new QLabel(tr("No channel is on the device yet, so there is nothing to assign to its outputs. "
                                     "Add a channel in the line controller (\"Add channel\") or recall a preset "
                                     "that has channels: each channel then has a row here."),
@@ -63,7 +64,15 @@ OutputSettingsDialog::OutputSettingsDialog(Tebil::PresetProvider *provider,
     const std::unique_ptr<Tebik::DPreset> work = live->clone();
     mCompactedChannel = Tebil::removeUnreferencedInputs(*work, mChannel);
     mWidget->load(*work, infos);
-    emptyNote->setVisible(mWidget->assignments().isEmpty());
+    if (mWidget->assignments().isEmpty()) {
+        // Nothing to assign: the table would stand as an empty pane, so the dialog is the note and its buttons.
+        if (Tebik::deviceOutputCount(*work) == 0)
+            emptyNote->setText(Tebil::Amp2::noOutputsText());
+        emptyNote->show();
+        mWidget->hide();
+        const int width = UiScale::px(650);
+        setFixedSize(width, heightForWidth(width));
+    }
     if (!mCompactedChannel.isEmpty())
         mWidget->setHighlightedChannel(mCompactedChannel);
 }
