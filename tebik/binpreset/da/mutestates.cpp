@@ -2,6 +2,8 @@
 
 #include "tebik/binpreset/da/channelrouting.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace Tebil {
@@ -33,6 +35,17 @@ bool MuteStates::areAllOutputsMuted() const
 bool MuteStates::areNoOutputsMuted() const
 {
     return std::none_of(mOutputMutes.cbegin(), mOutputMutes.cend(), [](bool m) { return m; });
+}
+
+QString outputMuteToolTip(const QString &name, bool muted, bool silentWithChannel)
+{
+    const char *const context = "ZlineCon::OutputMeterGridWidget";
+    if (muted)
+        return QCoreApplication::translate(context, "%1 is muted. Click to unmute it.").arg(name);
+    if (silentWithChannel)
+        return QCoreApplication::translate(context, "%1 is silent while its channel is muted. Click to mute %1 itself.")
+            .arg(name);
+    return QCoreApplication::translate(context, "%1 plays. Click to mute it.").arg(name);
 }
 
 void setChannelOutputsMute(Tebik::DPreset &preset, const Tebik::TIAddr &channel, bool mute)

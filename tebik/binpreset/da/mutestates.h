@@ -59,6 +59,14 @@ private:
     QList<bool> mOutputMutes;
 };
 
+/*!
+ * What the mute button of one routed output, named \a name, does now: the
+ * output is \a muted itself, silent while its channel is muted
+ * (\a silentWithChannel), or plays. The line controller's output buttons and
+ * the array designer's say it alike.
+ */
+QString outputMuteToolTip(const QString &name, bool muted, bool silentWithChannel);
+
 //! Mutes or unmutes every output routed from the channel; the channel's own mute stays.
 void setChannelOutputsMute(Tebik::DPreset &preset, const Tebik::TIAddr &channel, bool mute);
 

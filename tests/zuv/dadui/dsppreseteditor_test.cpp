@@ -165,6 +165,32 @@ TEST_F(DspPresetEditorTest, ValueChangesRetitleMarkOrRebuild)
     EXPECT_EQ(eqChanges.count(), 2);
 }
 
+TEST_F(DspPresetEditorTest, OutputMuteButtonsSayWhatTheyDoAsTheLineControllersDo)
+{
+    initEditor();
+    Tebil::DeviceObject *amp = addAmplifier2(5);
+    Tebik::DPreset *preset = amp->dspPreset();
+    for (int o = 0; o < 2; ++o)
+        preset->setValue(channelAddress("output", o, "mute"), false);
+    preset->setValue(channelAddress("input", 0, "mute"), false);
+    editor.setDeviceObject(amp);
+    const DspPresetEditor::ChannelMuteButtons buttons = editor.muteButtons().value(channelAddress("input", 0));
+    ASSERT_EQ(buttons.outputs.size(), 2);
+    const auto tips = [&] {
+        return QStringList{buttons.outputs.at(0)->toolTip(), buttons.outputs.at(1)->toolTip()};
+    };
+    EXPECT_EQ(tips(), (QStringList{"OUT 1 plays. Click to mute it.", "OUT 2 plays. Click to mute it."}));
+    // A new channel's outputs start muted: each button says so and what a click does.
+    buttons.outputs.at(0)->click();
+    preset->setValue(channelAddress("output", 1, "mute"), true);
+    EXPECT_EQ(tips(), (QStringList{"OUT 1 is muted. Click to unmute it.", "OUT 2 is muted. Click to unmute it."}));
+    for (int o = 0; o < 2; ++o)
+        preset->setValue(channelAddress("output", o, "mute"), false);
+    preset->setValue(channelAddress("input", 0, "mute"), true);
+    EXPECT_EQ(tips(), (QStringList{"OUT 1 is silent while its channel is muted. Click to mute OUT 1 itself.",
+                                   "OUT 2 is silent while its channel is muted. Click to mute OUT 2 itself."}));
+}
+
 TEST_F(DspPresetEditorTest, TemperatureReachesEveryDelay)
 {
     initEditor();

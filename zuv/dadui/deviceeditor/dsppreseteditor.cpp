@@ -251,8 +251,17 @@ void DspPresetEditor::updateMuteStates()
                                          << it->outputs.size() << "buttons, " << flags.size() << "chans";
             continue;
         }
-        for (int i = 0; i < flags.size(); ++i)
+        // The routed outputs in the order of the buttons, which the lists of the states follow too.
+        const QList<Tebik::TIAddr> routed = Tebil::Amp2::channelOutputMap(*mPreset, it.key()).values();
+        const QList<bool> &own = states.outputMutes();
+        for (int i = 0; i < flags.size(); ++i) {
             Tebik::setStyleFlag(it->outputs.at(i), "extMute", flags.at(i));
+            // Said as the line controller's output buttons say it, where a bare "Mute" left a new channel's
+            // muted outputs unexplained.
+            if (i < routed.size() && i < own.size())
+                it->outputs.at(i)->setToolTip(Tebil::Amp2::outputMuteToolTip(
+                    tr("OUT %1").arg(routed.at(i).last().index + 1), own.at(i), flags.at(i)));
+        }
     }
 }
 

@@ -178,15 +178,9 @@ void OutputMeterGridWidget::updateMuteToolTip(const Column &column)
         tip = tr("The outputs of this channel are changing: their mutes wait until they settle.");
     else if (output.isEmpty())
         tip = tr("No output plays this way: there is nothing to mute.");
-    else {
-        const QString name = tr("OUT %1").arg(output.last().index + 1);
-        if (button->isChecked())
-            tip = tr("%1 is muted. Click to unmute it.").arg(name);
-        else if (button->property("extMute").toBool())
-            tip = tr("%1 is silent while its channel is muted. Click to mute %1 itself.").arg(name);
-        else
-            tip = tr("%1 plays. Click to mute it.").arg(name);
-    }
+    else
+        tip = Tebil::Amp2::outputMuteToolTip(tr("OUT %1").arg(output.last().index + 1), button->isChecked(),
+                                             button->property("extMute").toBool());
     button->setToolTip(tip);
 }
 
