@@ -22,6 +22,7 @@
 #include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <qwt_plot_curve.h>
@@ -383,6 +385,38 @@ TEST_F(ApplyPage, ThePlotKeepsItsRoomWhateverBandsTheTableHolds)
         ASSERT_EQ(widget->eqTableModel()->rowCount(), bands);
         EXPECT_EQ(plotGeometry(), empty);
     }
+}
+
+/*!
+ * The page before the first search, in a dialog taller than it needs (as
+ * maximised): its band table, empty, says what fills it, and the plot takes
+ * the height the panes below it do not need, where they shared it and their
+ * "Apply to..." pane grew emptier. The sentence goes with the bands.
+ */
+TEST_F(ApplyPage, AnEmptyBandTableSaysWhatFillsItAndThePlotTakesTheSpareHeight)
+{
+    makeWidget()->setAutoEqObject(withCurves());
+    child<QComboBox>("applyToSelector")->setCurrentIndex(ApplyAutoEqWidget::VirtualMatrix);
+    widget->resize(1270, 1000);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    ZuvTest::deliverPostedEvents();
+    auto *table = child<QTableView>("eqTable");
+    ASSERT_EQ(widget->eqTableModel()->rowCount(), 0);
+    const auto *hint = table->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_NE(hint, nullptr) << "the empty table says nothing";
+    EXPECT_EQ(hint->text(), widget->nothingToApply());
+    EXPECT_TRUE(ZuvTest::waitUntil([hint] { return !hint->textRect().isNull(); }, 5000))
+        << "\"" << hint->text().toStdString() << "\" is not drawn in the table";
+
+    auto *apply = child<QGroupBox>("applyGroup");
+    auto *iir = child<QStackedWidget>("iirFirStack");
+    const int needed = std::max(apply->sizeHint().height(), iir->sizeHint().height());
+    EXPECT_LE(apply->height(), needed) << "the panes below the plot take height they do not need";
+
+    fit();
+    ASSERT_GT(widget->eqTableModel()->rowCount(), 0);
+    EXPECT_EQ(hint->text(), QString());
 }
 
 TEST_F(ApplyPage, TheResultIsSaidToBeTheSubsystemsOwnSpeakersForEveryTarget)

@@ -29,6 +29,7 @@
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/eq/styledeqtabledelegate.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
 #include "tebik/widgets/tables/tableheight.h"
@@ -109,6 +110,11 @@ Tebil::DeviceObject *deviceOfIndex(const QModelIndex &index)
 Tebik::TIAddr channelOfIndex(const QModelIndex &index)
 {
     return index.data(DspChannelOverviewModel::ChannelRole).value<Tebik::TIAddr>();
+}
+
+QString noEqComputedYet()
+{
+    return ApplyAutoEqWidget::tr("No EQ has been computed yet. Press \"Recompute\" to find the EQs.");
 }
 
 QString quotedSortedNames(const QSet<Tebil::LoudspeakerSystemObject *> &systems)
@@ -252,6 +258,8 @@ void ApplyAutoEqWidget::setUp(DspChannelOverviewModel *channels)
     // The delegate draws each band's on/off cell as its button; without it the cell prints "true".
     mEqTable->setItemDelegate(new Zuv::Sui::StyledEqTableDelegate(mEqTable));
     mEqTable->setModel(mEqModel);
+    // Until a search found bands the table is empty: it says what fills it.
+    mNoBandsHint = Tebik::EmptyRoomHint::belowRows(mEqTable);
     mEqTable->setRelativeColumnWidths(mEqColumnWidths);
     mEqTable->setColumnHidden(kApplyRemoveColumn, true);
     auto *copyPaste = new Zuv::Sui::EqCopyPasteManager(0, repository, mEqModel, 0, this);
@@ -284,10 +292,14 @@ void ApplyAutoEqWidget::setUp(DspChannelOverviewModel *channels)
     connect(mEqModel, &QAbstractItemModel::rowsInserted, this, &ApplyAutoEqWidget::fitTableToBands);
     connect(mEqModel, &QAbstractItemModel::rowsRemoved, this, &ApplyAutoEqWidget::fitTableToBands);
     connect(mEqModel, &QAbstractItemModel::modelReset, this, &ApplyAutoEqWidget::fitTableToBands);
+    connect(mEqModel, &QAbstractItemModel::rowsInserted, this, &ApplyAutoEqWidget::updateNoBandsHint);
+    connect(mEqModel, &QAbstractItemModel::rowsRemoved, this, &ApplyAutoEqWidget::updateNoBandsHint);
+    connect(mEqModel, &QAbstractItemModel::modelReset, this, &ApplyAutoEqWidget::updateNoBandsHint);
     // Rows the style sheet or their contents make taller, and a scroll bar sideways, take height too.
     connect(mEqTable->verticalHeader(), &QHeaderView::sectionResized, this, &ApplyAutoEqWidget::fitTableToBands);
     mEqTable->horizontalScrollBar()->installEventFilter(this);
     fitTableToBands();
+    updateNoBandsHint();
 
     updateApplyPages();
 }
@@ -459,6 +471,14 @@ void ApplyAutoEqWidget::buildForm()
     grid->addLayout(bottomRow, 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    // The height the panes below do not need goes to the plot: they hold a few rows and a table of fixed height,
+    // and given the rest they showed empty room under a plot squeezed to its least.
+    grid->setRowStretch(0, 1);
+}
+
+void ApplyAutoEqWidget::updateNoBandsHint()
+{
+    mNoBandsHint->setText(mEqModel->rowCount() == 0 ? noEqComputedYet() : QString());
 }
 
 void ApplyAutoEqWidget::fitTableToBands()
@@ -875,7 +895,7 @@ QString ApplyAutoEqWidget::nothingToApply() const
     if (kind != VirtualMatrix && targetChannels().isEmpty())
         return tr("No channel is chosen to take the EQ.");
     if (!mScratchPreset || mScratchPreset->childCount(applyScratchChannel(), eqTag()) == 0)
-        return tr("No EQ has been computed yet. Press \"Recompute\" to find the EQs.");
+        return noEqComputedYet();
     return QString();
 }
 

@@ -33,6 +33,7 @@ namespace Tebik {
 class DPreset;
 class DeviceConfigRepo;
 class DynamicEqTableModel;
+class EmptyRoomHint;
 class ExtendedBusyAnimation;
 class FirFilter;
 class FixedRelativeColumnSizeTableView;
@@ -180,6 +181,7 @@ private:
     void storeFittedBiquads(const Tebik::BiquadFitResult &biquads, int count);
     void endFit();
     void fitTableToBands();
+    void updateNoBandsHint();
     void updateTargetCurve();
     void updateModelCurve();
     void onModelCurveComputationStarted();
@@ -214,6 +216,7 @@ private:
     QDoubleSpinBox *mNotBelowBox = nullptr;
     QPushButton *mRecomputeButton = nullptr;
     Tebik::FixedRelativeColumnSizeTableView *mEqTable = nullptr;
+    Tebik::EmptyRoomHint *mNoBandsHint = nullptr;
     QDialogButtonBox *mButtonBox = nullptr;
 
     Tebik::ExtendedBusyAnimation *mBusy = nullptr;
