@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QPen>
 
+#include <qwt_graphic.h>
 #include <qwt_legend_data.h>
+#include <qwt_painter.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
@@ -22,6 +24,37 @@ namespace {
 QPen gridPen(const QColor &color)
 {
     return QPen(QBrush(color), 0, Qt::SolidLine);
+}
+
+//! A line at least this wide covers whole rows of pixels where it crosses a swatch's middle.
+constexpr double kSwatchLineWidth = 2.0;
+
+/*!
+ * The swatch of a curve shown as a line: Qwt's, with the line at least two
+ * pixels wide. Antialiased, a thinner line across the swatch's middle falls
+ * on two rows of pixels at half its colour each, and a faded curve's swatch
+ * hardly stood out from the legend's ground. A swatch with a fill or a
+ * symbol is Qwt's own.
+ */
+QwtGraphic lineSwatch(const QwtPlotCurve &curve, int index, const QSizeF &size)
+{
+    const QPen pen = curve.pen();
+    if (!curve.testLegendAttribute(QwtPlotCurve::LegendShowLine) || curve.testLegendAttribute(QwtPlotCurve::LegendShowBrush)
+        || curve.testLegendAttribute(QwtPlotCurve::LegendShowSymbol) || pen.style() == Qt::NoPen || size.isEmpty()
+        || pen.widthF() >= kSwatchLineWidth)
+        return curve.QwtPlotCurve::legendIcon(index, size);
+    QwtGraphic graphic;
+    graphic.setDefaultSize(size);
+    graphic.setRenderHint(QwtGraphic::RenderPensUnscaled, true);
+    QPainter painter(&graphic);
+    painter.setRenderHint(QPainter::Antialiasing, curve.testRenderHint(QwtPlotItem::RenderAntialiased));
+    QPen wide = pen;
+    wide.setCapStyle(Qt::FlatCap);
+    wide.setWidthF(kSwatchLineWidth);
+    painter.setPen(wide);
+    const double y = 0.5 * size.height();
+    QwtPainter::drawLine(&painter, 0.0, y, size.width(), y);
+    return graphic;
 }
 
 //! Samples are fixed at construction, so the NaN-free bounding rectangle is
@@ -124,6 +157,11 @@ QList<QwtLegendData> CurvePlotCurve::legendData() const
     return isVisible() ? QwtPlotCurve::legendData() : QList<QwtLegendData>();
 }
 
+QwtGraphic CurvePlotCurve::legendIcon(int index, const QSizeF &size) const
+{
+    return lineSwatch(*this, index, size);
+}
+
 void GappedQwtPlotCurve::setVisible(bool on)
 {
     setVisibleAndNotify(this, on);
@@ -132,6 +170,11 @@ void GappedQwtPlotCurve::setVisible(bool on)
 QList<QwtLegendData> GappedQwtPlotCurve::legendData() const
 {
     return isVisible() ? QwtPlotCurve::legendData() : QList<QwtLegendData>();
+}
+
+QwtGraphic GappedQwtPlotCurve::legendIcon(int index, const QSizeF &size) const
+{
+    return lineSwatch(*this, index, size);
 }
 
 void GappedQwtPlotCurve::drawCurve(QPainter *painter, int, const QwtScaleMap &xMap, const QwtScaleMap &yMap,

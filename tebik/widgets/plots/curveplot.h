@@ -47,6 +47,8 @@ public:
     using QwtPlotCurve::QwtPlotCurve;
     void setVisible(bool on) override;
     QList<QwtLegendData> legendData() const override;
+    //! A line at least two pixels wide, which covers whole rows of pixels and so shows the curve's colour.
+    QwtGraphic legendIcon(int index, const QSizeF &size) const override;
 };
 
 //! Serves series whose missing values are NaN in y: every run of numbers is
@@ -57,6 +59,7 @@ public:
     using QwtPlotCurve::QwtPlotCurve;
     void setVisible(bool on) override;
     QList<QwtLegendData> legendData() const override;
+    QwtGraphic legendIcon(int index, const QSizeF &size) const override;
 
 protected:
     void drawCurve(QPainter *painter, int style, const QwtScaleMap &xMap, const QwtScaleMap &yMap,

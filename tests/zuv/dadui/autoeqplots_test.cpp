@@ -12,14 +12,19 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/qwtcompat.h"
+#include "tebik/widgets/style/contrast.h"
 
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QPainter>
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qwt_graphic.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_legenditem.h>
 #include <qwt_scale_div.h>
 #include <qwt_text.h>
 
@@ -284,4 +289,53 @@ TEST(ApplyAutoEqPlot, HoveringDrawsFullPensAndLeavingFadesThem)
     EXPECT_EQ(other->pen(), QPen(Qt::gray));
 }
 
+/*!
+ * How well the swatch of \a item's legend entry reads on the legend's ground:
+ * its icon drawn as the legend draws it, on that ground made opaque, and the
+ * contrast of its most distinct pixel.
+ */
+double swatchContrast(const QwtPlotItem *item, const QwtPlotLegendItem *legend)
+{
+    QColor ground = legend->backgroundBrush().color();
+    ground.setAlpha(255);
+    const QSize size = item->legendIconSize();
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    item->legendIcon(0, size).render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    double best = 1.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, Tebik::contrastRatio(image.pixelColor(x, y), ground));
+    return best;
+}
+
 } // namespace
+
+/*!
+ * Every swatch of the automatic EQ's legends reads at 3:1 on the legend's
+ * near-black ground, as a graphic must: the model-curve plot's curves as it
+ * makes them, and a curve given a plain blue (the source curve's and the
+ * result's colour), also once the ground changes as the style sets it.
+ */
+TEST(AutoEqLegends, EverySwatchReadsOnTheLegendsGround)
+{
+    ModelCurvePlot model;
+    ApplyAutoEqPlot result;
+    QwtPlotCurve *blue = result.addHighlightableCurve(QPen(Qt::blue, 2), QStringLiteral("Result"));
+    QwtPlotCurve *navy = result.addHighlightableCurve(QPen(Qt::darkBlue), QStringLiteral("Navy"));
+    const auto judge = [](const char *where, const Zuv::Dad::HighlightableCurvePlot &plot,
+                          std::initializer_list<const QwtPlotCurve *> curves) {
+        for (const QwtPlotCurve *curve : curves)
+            EXPECT_GE(swatchContrast(curve, plot.legend()->legendItem()), 3.0)
+                << where << ": \"" << curve->title().text().toStdString() << "\"";
+    };
+    judge("model curve plot", model, {model.sourceCurve(), model.modelCurve()});
+    judge("result plot", result, {blue, navy});
+    result.setFontBackground(QColor(20, 20, 20));
+    judge("result plot on another ground", result, {blue, navy});
+    // A colour that reads already is left as it was given.
+    result.setCurvePen(blue, QPen(Qt::yellow, 2));
+    EXPECT_EQ(result.fullPen(blue), QPen(Qt::yellow, 2));
+}

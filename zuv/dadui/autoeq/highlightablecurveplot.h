@@ -33,12 +33,18 @@ public:
     explicit HighlightableCurvePlot(QWidget *parent = nullptr);
     ~HighlightableCurvePlot() override;
 
-    //! A curve drawn faded on the left or the right axis; its full pen is kept for hovering.
+    //! A curve drawn faded on the left or the right axis; its full pen is kept for hovering (see setCurvePen()).
     QwtPlotCurve *addHighlightableCurve(const QPen &pen, const QString &title, bool onLeftAxis = true);
-    //! The curve's full pen becomes pen; it stays faded until hovered.
+    /*!
+     * The curve's full pen becomes pen; it stays faded until hovered. A pen
+     * whose swatch, faded, would not read at 3:1 on the legend's ground is
+     * taken towards the legend's text until it does, on the canvas too.
+     */
     void setCurvePen(QwtPlotCurve *curve, const QPen &pen);
     //! The pen the curve gets while hovered; the sum curve's is the style's main pen.
     QPen fullPen(const QwtPlotItem *item) const;
+    //! The pen the curve was last given, before it was made to read on the legend's ground.
+    QPen givenPen(const QwtPlotItem *item) const;
     //! The pen the curve has while not hovered.
     QPen fadedPenOf(const QwtPlotItem *item) const;
 
@@ -60,8 +66,14 @@ private:
     {
         QPen faded;
         QPen full;
+        //! As given, before it was made to read on the legend's ground.
+        QPen requested;
         QwtPlotCurve *curve = nullptr;
     };
+
+    QPen readableOnTheLegend(const QPen &pen) const;
+    //! The pens made to read again on the legend's ground and with its text as they now are.
+    void followTheLegendGround();
 
     QHash<const QwtPlotItem *, CurvePens> mPens;
     Tebik::HideableLegend *mLegend;

@@ -77,7 +77,7 @@ void ModelCurvePlot::updateProgress()
 
 QColor ModelCurvePlot::modelCurveColor() const
 {
-    return fullPen(mModelCurve).color();
+    return givenPen(mModelCurve).color();
 }
 
 void ModelCurvePlot::setModelCurveColor(const QColor &colour)
@@ -90,7 +90,7 @@ void ModelCurvePlot::setModelCurveColor(const QColor &colour)
 
 QColor ModelCurvePlot::srcCurveColor() const
 {
-    return fullPen(mSourceCurve).color();
+    return givenPen(mSourceCurve).color();
 }
 
 void ModelCurvePlot::setSrcCurveColor(const QColor &colour)
