@@ -18,6 +18,7 @@
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
@@ -163,6 +164,13 @@ SideViewWidget::SideViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulat
 
     mProgressIndicator = new MappingProgressIndicator(canvas());
     mProgressIndicator->addWatcher(mProgress);
+    // Without a speaker, or with the simulation off, every level is the lowest: the plane shows no colours then,
+    // as a field of the lowest one read as a result, and says why.
+    mNoLevelsHint = new Tebik::EmptyRoomHint(canvas(), [this] {
+        QRect room = canvas()->rect();
+        room.setTop(mPlotControl->geometry().bottom() + 1);
+        return room;
+    });
 
     connect(mWatcher, &QFutureWatcherBase::finished, this, &SideViewWidget::onLevelFinished);
     if (mSimulation) {
@@ -176,6 +184,9 @@ SideViewWidget::SideViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulat
         connect(model, &QAbstractItemModel::rowsRemoved, this, &SideViewWidget::updatePlane);
         connect(model, &QAbstractItemModel::modelReset, this, &SideViewWidget::updatePlane);
     }
+    connect(mDevices, &QAbstractItemModel::rowsInserted, this, &SideViewWidget::showLevelsOrWhyNot);
+    connect(mDevices, &QAbstractItemModel::rowsRemoved, this, &SideViewWidget::showLevelsOrWhyNot);
+    connect(mDevices, &QAbstractItemModel::modelReset, this, &SideViewWidget::showLevelsOrWhyNot);
     connect(mDevices, &Tebil::AbstractPersistentObjectsModel::objectChanged, this, &SideViewWidget::updatePlane);
     connect(mListeners, &Tebil::AbstractPersistentObjectsModel::objectChanged, this, &SideViewWidget::updatePlane);
     connect(mScenario, &Tebik::SqlSingeltonTable::somethingChanged, this, &SideViewWidget::onScenarioChanged);
@@ -184,6 +195,7 @@ SideViewWidget::SideViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulat
     connect(mMappingTimer, &QTimer::timeout, this, &SideViewWidget::startMapping);
 
     updatePlane();
+    showLevelsOrWhyNot();
 }
 
 SideViewWidget::~SideViewWidget()
@@ -223,6 +235,27 @@ void SideViewWidget::watchWindow()
 bool SideViewWidget::isMappingPending() const
 {
     return mMappingTimer->isActive() || mWatcher->isRunning() || mRefinement > 0;
+}
+
+QString SideViewWidget::noLevelsReason() const
+{
+    if (mDevices->loudspeakerSystems().isEmpty())
+        return tr("No speaker to map: add one under Devices on the Scenario tab to see the simulated sound pressure "
+                  "on this plane.");
+    if (!mSimulation || !mSimulation->isActive())
+        return tr("The simulation is off: choose \"Simulation On\" above the plan to see the sound pressure on this "
+                  "plane.");
+    return QString();
+}
+
+void SideViewWidget::showLevelsOrWhyNot()
+{
+    const QString reason = noLevelsReason();
+    mNoLevelsHint->setText(reason);
+    if (!reason.isEmpty() && mSpectrogram->isVisible()) {
+        mSpectrogram->setVisible(false);
+        replot();
+    }
 }
 
 void SideViewWidget::setSplLimits(const QwtInterval &interval)
@@ -398,7 +431,7 @@ void SideViewWidget::onLevelFinished()
     if (job.isCanceled())
         return;
     const QList<double> results = futureResultList(job);
-    mSpectrogram->setVisible(true);
+    mSpectrogram->setVisible(noLevelsReason().isEmpty());
     mMappingData->mergeLevel(QVector<double>(results.cbegin(), results.cend()), mRefinement);
     replot();
     if (mRefinement > 0)
@@ -410,6 +443,7 @@ void SideViewWidget::restartMapping()
     mWatcher->cancel();
     mMappingTimer->start();
     mSpectrogram->setVisible(false);
+    showLevelsOrWhyNot();
 }
 
 void SideViewWidget::onScenarioChanged(const QString &column)

@@ -29,6 +29,7 @@ class QwtPlotGrid;
 class QwtPlotSpectrogram;
 
 namespace Tebik {
+class EmptyRoomHint;
 class SqlSingeltonTable;
 } // namespace Tebik
 
@@ -169,6 +170,8 @@ public:
     bool isMappingPending() const;
     //! Levels started in this view's life, one per computed level.
     int levelsStarted() const { return mLevelsStarted; }
+    //! Why the plane shows no level colours: no speaker, or the simulation off; empty where it shows them.
+    QString noLevelsReason() const;
     const ListenerMap &listenerMap() const { return *mListenerMap; }
     const AudienceMap &audienceMap() const { return *mAudienceMap; }
     const SpeakerMap &speakerMap() const { return *mSpeakerMap; }
@@ -212,6 +215,8 @@ private:
     void mapNextLevel();
     void onLevelFinished();
     void restartMapping();
+    //! Hides the colours where there are no levels to show, and says why in the plane's room.
+    void showLevelsOrWhyNot();
     void onScenarioChanged(const QString &column);
     void applyInterpolationMode();
     void updateAllItems();
@@ -251,6 +256,7 @@ private:
     bool mShowsFit = false;
     QRectF mFitted;
     MappingProgressIndicator *mProgressIndicator = nullptr;
+    Tebik::EmptyRoomHint *mNoLevelsHint = nullptr;
     QPointer<QWidget> mWatchedWindow;
     int mLevelsStarted = 0;
     Tebik::HoverLeaveWatch mHoverLeaveWatch{this, [this] { return bool(mHoveredItem.lock()); },

@@ -24,6 +24,7 @@
 #include "tebil/scenario/file/scenario.h"
 
 #include "tebik/widgets/inputs/placeholdercombobox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/curveplot.h"
 
 #include <QAction>
@@ -496,7 +497,7 @@ TEST_F(SideViewTest, TheMapIsRefinedCoarseToFineOverTheClampedRaster)
     EXPECT_EQ(view->mappingData()->columns(), 30);
     EXPECT_EQ(view->mappingData()->points().size(), 30 * 20) << "rows clamped up to 20";
     EXPECT_EQ(view->levelsStarted(), 2) << "L = ceil(ln 4 / ln 3)";
-    EXPECT_TRUE(view->spectrogram()->isVisible());
+    EXPECT_FALSE(view->spectrogram()->isVisible()) << "no speaker, the simulation off: no levels to colour";
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return !view->progressWatcher()->isRunning(); }, 5000))
         << "the progress series ends with the last level";
     DaduiTest::saveForALook(view.get(), QStringLiteral("sideview.png"));
@@ -569,6 +570,48 @@ TEST_F(SideViewTest, TheFitLaysThePlaneBelowTheStrip)
     }
     wheel(QPointF(5, 3), 120);
     EXPECT_TRUE(view->fittedContent().isNull()) << "a zoomed view still claims to show its fit";
+}
+
+/*!
+ * With nothing to map, no speaker or the simulation off, every level is the
+ * lowest: the plane shows no colours, where it showed a field of the lowest
+ * one, and says why in the room below its strip; with a speaker and the
+ * simulation on it shows its levels and says nothing.
+ */
+TEST_F(SideViewTest, WithoutLevelsToShowThePlaneShowsNoColoursAndSaysWhy)
+{
+    makeView();
+    const auto *hint = view->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_NE(hint, nullptr) << "the plane says nothing";
+    const struct
+    {
+        const char *name;
+        bool speaker;
+        bool on;
+        const char *says;
+    } cases[] = {{"nothing placed, simulation off", false, false, "No speaker to map"},
+                 {"nothing placed, simulation on", false, true, "No speaker to map"},
+                 {"a speaker, simulation on", true, true, nullptr},
+                 {"a speaker, simulation off", true, false, "\"Simulation On\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.speaker && system(QStringLiteral("Main")) == nullptr) {
+            addSystem(QStringLiteral("Main"), 0, 0);
+            manager->devicesModel()->reload();
+        }
+        simulation->setActive(c.on);
+        if (!c.says) {
+            EXPECT_TRUE(ZuvTest::waitUntil([&] { return view->spectrogram()->isVisible(); }, 60000))
+                << "the levels never show";
+            EXPECT_EQ(hint->text(), QString());
+            continue;
+        }
+        ASSERT_TRUE(mapped());
+        EXPECT_FALSE(view->spectrogram()->isVisible()) << "a field of the lowest level reads as a result";
+        EXPECT_TRUE(hint->text().contains(QString::fromLatin1(c.says))) << hint->text().toStdString();
+        EXPECT_TRUE(ZuvTest::waitUntil([hint] { return !hint->textRect().isNull(); }, 5000))
+            << "\"" << hint->text().toStdString() << "\" is not drawn on the plane";
+    }
 }
 
 TEST_F(SideViewTest, TheWheelZoomsWithinItsLimitsAroundThePointer)

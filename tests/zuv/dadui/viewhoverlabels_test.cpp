@@ -486,7 +486,11 @@ protected:
             ASSERT_GE(row, 0);
             side->plotControl()->planeSelector()->setCurrentIndex(row);
             view = std::make_unique<SideAccess>(side.get());
-            show([this] { return !side->isMappingPending() && side->spectrogram()->isVisible(); });
+            // Mapped as it shows: in colours, or none where there is nothing to map (no speaker, the simulation off).
+            show([this] {
+                return !side->isMappingPending()
+                       && (side->spectrogram()->isVisible() || !side->noLevelsReason().isEmpty());
+            });
             // The fixture's loudspeakers are 6 cm deep: eight times the first zoom makes them some pixels wide.
             const QPoint at = side->canvas()->geometry().center();
             QWheelEvent wheel(at, side->mapToGlobal(at), QPoint(), QPoint(0, 1440), Qt::NoButton, Qt::NoModifier,
