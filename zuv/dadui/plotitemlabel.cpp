@@ -12,6 +12,8 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_map.h>
 
+#include <algorithm>
+
 namespace Zuv {
 namespace Dad {
 
@@ -32,8 +34,7 @@ QRectF PlotItemLabel::labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
     QRectF box;
     switch (mMode) {
     case AroundAnchor:
-        box = labelBoxAbove(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
-        break;
+        return boxAroundAnchor(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
     case AbovePlotRect:
         box = labelBoxAbove(QRectF(QwtScaleMap::transform(xMap, yMap, mRect.topLeft()),
                                    QwtScaleMap::transform(xMap, yMap, mRect.bottomRight()))
@@ -47,6 +48,33 @@ QRectF PlotItemLabel::labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
         return QRectF();
     }
     return mKeptClear ? clearedBox(box) : box;
+}
+
+QRectF PlotItemLabel::boxAroundAnchor(const QRectF &around, const QSizeF &textSize) const
+{
+    const auto placed = [this](const QRectF &box) { return mKeptClear ? clearedBox(box) : box; };
+    const QRectF above = placed(labelBoxAbove(around, textSize));
+    if (!mKeptOff)
+        return above;
+    const QList<QRectF> off = mKeptOff();
+    const auto hides = [&off](const QRectF &box) {
+        return std::any_of(off.cbegin(), off.cend(), [&box](const QRectF &kept) { return box.intersects(kept); });
+    };
+    if (!hides(above))
+        return above;
+    // Beside the anchor, level with it, as far from it as the box above lies.
+    const QSizeF size = labelBoxAbove(around, textSize).size();
+    const double gap = 3.0;
+    QRectF right(QPointF(around.right() + gap, around.center().y() - size.height() / 2.0), size);
+    QRectF left = right;
+    left.moveRight(around.left() - gap);
+    for (const QRectF &side : {right, left}) {
+        const QRectF box = placed(side);
+        // A box the canvas's edge pushed back over the anchor is no longer beside it.
+        if (!hides(box) && (box.left() > around.right() || box.right() < around.left()))
+            return box;
+    }
+    return above;
 }
 
 QRectF PlotItemLabel::clearedBox(QRectF box) const

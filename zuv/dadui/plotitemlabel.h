@@ -11,6 +11,8 @@
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
+#include <functional>
+
 class QwtPlot;
 
 namespace Zuv {
@@ -45,6 +47,16 @@ public:
     void setKeptClear(bool on) { mKeptClear = on; }
     bool isKeptClear() const { return mKeptClear; }
 
+    //! Canvas pixel boxes of what the plot draws that a label must not hide.
+    using KeptOff = std::function<QList<QRectF>()>;
+    /*!
+     * A label around its anchor that, above it, would hide one of these
+     * boxes (the other items it is read among) goes beside the anchor where
+     * it hides none, to its right or else its left, as a readout goes beside
+     * the pointer; where every place hides one it stays above. None by default.
+     */
+    void setKeptOff(KeptOff boxes) { mKeptOff = std::move(boxes); }
+
     //! The pixel box the text goes into under the maps; null for a mode that draws nothing.
     QRectF labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const;
 
@@ -61,9 +73,12 @@ public:
 
 private:
     QRectF clearedBox(QRectF box) const;
+    //! The box above the pixel rectangle around the anchor, or beside it where that hides what is kept off.
+    QRectF boxAroundAnchor(const QRectF &around, const QSizeF &textSize) const;
 
     int mMode;
     bool mKeptClear = false;
+    KeptOff mKeptOff;
     QRectF mRect;
     QPointF mAnchor;
     QwtText mText;

@@ -17,11 +17,17 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTest>
 
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -47,18 +53,41 @@ protected:
             },
             10000);
     }
+    //! Two sources of the fixture, the second moved to x = \a secondX, in the band the plan view's selector sets.
+    std::pair<Tebil::LoudspeakerSystemObject *, Tebil::LoudspeakerSystemObject *>
+    placePair(const QString &first, const QString &second, double secondX)
+    {
+        Tebil::LoudspeakerSystemObject *a = placeManaged(first);
+        Tebil::LoudspeakerSystemObject *b = placeManaged(second);
+        if (!a || !b)
+            return {nullptr, nullptr};
+        b->setValue(QStringLiteral("ls.pos_x"), secondX);
+        reloadedDevices();
+        // A band as the plan view's selector sets one: the levels are measured in it.
+        qobject_cast<Tebil::Simulation *>(manager->simulation())->setFrequencyBand(Tebik::OctaveBandSet(9, -4, 24));
+        return {a, b};
+    }
+    //! A new listener position at x = \a x, the one the model listens at, with the simulation on.
+    Tebil::ListenerPosition *listeningAt(DelayAlignmentModel &model, double x)
+    {
+        Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+        auto *listener = qobject_cast<Tebil::ListenerPosition *>(
+            listeners->objectAt(listeners->rowOfId(listeners->createObject(Tebil::ListenerObject::Position))));
+        if (!listener)
+            return nullptr;
+        listener->setValue(QStringLiteral("pos_x"), x);
+        qobject_cast<Tebil::Simulation *>(manager->simulation())->setActive(true);
+        model.setListener(listener);
+        return listener;
+    }
 };
 
 TEST_F(DelayPlot, BarsStandAtTheArrivalsAndTheAxisEndsOnTheNextHundredMilliseconds)
 {
-    Tebil::LoudspeakerSystemObject *near = placeManaged(QStringLiteral("near"));
-    Tebil::LoudspeakerSystemObject *far = placeManaged(QStringLiteral("far"));
+    Tebil::LoudspeakerSystemObject *near = nullptr;
+    Tebil::LoudspeakerSystemObject *far = nullptr;
+    std::tie(near, far) = placePair(QStringLiteral("near"), QStringLiteral("far"), -10.0);
     ASSERT_TRUE(near && far);
-    far->setValue(QStringLiteral("ls.pos_x"), -10.0);
-    reloadedDevices();
-    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
-    // A band as the plan view's selector sets one: the levels are measured in it.
-    simulation->setFrequencyBand(Tebik::OctaveBandSet(9, -4, 24));
     DelayAlignmentModel model(manager.get());
     DelayAlignmentPlot plot;
     plot.resize(600, 400);
@@ -71,13 +100,8 @@ TEST_F(DelayPlot, BarsStandAtTheArrivalsAndTheAxisEndsOnTheNextHundredMillisecon
     EXPECT_EQ(plot.axisScaleDiv(QwtPlot::xBottom).upperBound(), 100.0);
     EXPECT_EQ(plot.axisScaleDiv(QwtPlot::yLeft).upperBound(), 120.0);
 
-    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
-    auto *listener = qobject_cast<Tebil::ListenerPosition *>(
-        listeners->objectAt(listeners->rowOfId(listeners->createObject(Tebil::ListenerObject::Position))));
+    Tebil::ListenerPosition *listener = listeningAt(model, 20.0);
     ASSERT_TRUE(listener);
-    listener->setValue(QStringLiteral("pos_x"), 20.0);
-    simulation->setActive(true);
-    model.setListener(listener);
     ASSERT_TRUE(valuesOf(model, near) && valuesOf(model, far));
 
     plot.setHighlightedSource(far);
@@ -113,6 +137,58 @@ TEST_F(DelayPlot, BarsStandAtTheArrivalsAndTheAxisEndsOnTheNextHundredMillisecon
     ASSERT_GT(later, 100.0);
     EXPECT_TRUE(ZuvTest::waitUntil(
         [&] { return plot.axisScaleDiv(QwtPlot::xBottom).upperBound() == std::ceil(later / 100.0) * 100.0; }, 2000));
+}
+
+/*!
+ * Two loud sources a metre apart, their bars a few milliseconds apart, each
+ * highlighted in turn: the label of the one it reads goes where it hides
+ * no part of the other's bar, where it stood above the bar's top over both.
+ */
+TEST_F(DelayPlot, AHighlightedBarsLabelHidesNoOtherBar)
+{
+    Tebil::LoudspeakerSystemObject *front = nullptr;
+    Tebil::LoudspeakerSystemObject *back = nullptr;
+    std::tie(front, back) = placePair(QStringLiteral("front"), QStringLiteral("back"), -1.0);
+    ASSERT_TRUE(front && back);
+    DelayAlignmentModel model(manager.get());
+    DelayAlignmentPlot plot;
+    plot.resize(600, 400);
+    plot.setModel(&model);
+    model.setReferenceSource(front);
+    ASSERT_TRUE(listeningAt(model, 20.0));
+    ASSERT_TRUE(valuesOf(model, front) && valuesOf(model, back));
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+
+    const auto pixels = [&plot](const QRectF &box) {
+        return QRectF(QwtScaleMap::transform(plot.canvasMap(QwtPlot::xBottom), plot.canvasMap(QwtPlot::yLeft),
+                                             box.topLeft()),
+                      QwtScaleMap::transform(plot.canvasMap(QwtPlot::xBottom), plot.canvasMap(QwtPlot::yLeft),
+                                             box.bottomRight()))
+            .normalized();
+    };
+    const struct
+    {
+        const char *name;
+        Tebil::LoudspeakerSystemObject *read;
+        Tebil::LoudspeakerSystemObject *other;
+    } cases[] = {{"front read", front, back}, {"back read", back, front}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        plot.setHighlightedSource(c.read);
+        const Zuv::Dad::PlotItemLabel *label = plot.barOf(c.read)->label;
+        ASSERT_TRUE(label->isVisible());
+        const QRectF box = label->labelBox(plot.canvasMap(QwtPlot::xBottom), plot.canvasMap(QwtPlot::yLeft),
+                                           plot.canvas()->font());
+        const QRectF bar = pixels(plot.barOf(c.other)->line->shape().boundingRect()).adjusted(-1, 0, 1, 0);
+        const QRectF read = pixels(plot.barOf(c.read)->line->shape().boundingRect());
+        ASSERT_LT(std::abs(bar.center().x() - read.center().x()), box.width()) << "the bars lie too far apart to meet";
+        EXPECT_FALSE(box.intersects(bar)) << "the label " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                          << box.height() << " hides the other bar at x = " << bar.center().x();
+        EXPECT_FALSE(box.intersects(read.adjusted(-1, 0, 1, 0))) << "the label hides the bar it reads";
+        EXPECT_TRUE(plot.canvas()->contentsRect().contains(box.toAlignedRect())) << "the label leaves the canvas";
+    }
 }
 
 } // namespace

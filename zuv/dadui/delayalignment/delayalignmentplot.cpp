@@ -9,7 +9,9 @@
 
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zuv {
@@ -72,6 +74,9 @@ DelayAlignmentPlot::Bar *DelayAlignmentPlot::SourcesMap::createItem(Tebil::Louds
     auto *label = new PlotItemLabel(PlotItemLabel::AroundAnchor);
     // Loud sources reach the top of the axis, where the widget's selectors lie over the canvas.
     label->setKeptClear(true);
+    // The label reads one bar among the others, which arrive a few milliseconds apart: it hides none of them,
+    // nor its own where the strip along the top pushes it down.
+    label->setKeptOff([this] { return barBoxes(); });
     line->attach(mPlot);
     label->attach(mPlot);
     line->show();
@@ -85,7 +90,8 @@ void DelayAlignmentPlot::SourcesMap::updateItem(Tebil::LoudspeakerSystemObject *
     bar->line->setTitle(source->name());
     const DelayAlignmentModel::Value time = model ? model->arrivalTimeOf(source) : DelayAlignmentModel::Unavailable;
     const double *t = std::get_if<double>(&time);
-    if (!model || !model->matchesReference(source) || !t) {
+    bar->shown = model && model->matchesReference(source) && t;
+    if (!bar->shown) {
         bar->line->hide();
         // A hidden bar takes its label with it.
         bar->label->hide();
@@ -115,6 +121,27 @@ void DelayAlignmentPlot::SourcesMap::updateItem(Tebil::LoudspeakerSystemObject *
     path.moveTo(*t, 0.0);
     path.lineTo(*t, top);
     bar->line->setShape(path);
+}
+
+QList<QRectF> DelayAlignmentPlot::SourcesMap::barBoxes() const
+{
+    QList<QRectF> boxes;
+    const QwtScaleMap xMap = mPlot->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = mPlot->canvasMap(QwtPlot::yLeft);
+    for (const auto &entry : items) {
+        // Whether the bar shows, not whether its line is drawn now: a label placed by the lines drawn would move
+        // where the canvas is drawn without them.
+        const QwtPlotShapeItem *line = entry.second->line;
+        if (!entry.second->shown)
+            continue;
+        const QRectF shape = line->shape().boundingRect();
+        const double halfPen = std::max(1.0, line->pen().widthF()) / 2.0 + 1.0;
+        boxes << QRectF(QwtScaleMap::transform(xMap, yMap, shape.topLeft()),
+                        QwtScaleMap::transform(xMap, yMap, shape.bottomRight()))
+                     .normalized()
+                     .adjusted(-halfPen, -halfPen, halfPen, halfPen);
+    }
+    return boxes;
 }
 
 void DelayAlignmentPlot::SourcesMap::redraw()

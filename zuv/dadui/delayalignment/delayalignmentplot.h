@@ -49,6 +49,8 @@ public:
 
         QwtPlotShapeItem *line;
         PlotItemLabel *label;
+        //! Whether the source has a bar to show, whatever hides the line for a moment.
+        bool shown = false;
     };
 
     class SourcesMap : public Tebil::SynchronizedMap<Tebil::LoudspeakerSystemObject, Bar>
@@ -63,6 +65,8 @@ public:
         bool isRelevantChange(const QString &column) override;
         //! The bar of the source, or null.
         Bar *barOf(Tebil::LoudspeakerSystemObject *source) const;
+        //! Canvas pixel boxes of the shown bars.
+        QList<QRectF> barBoxes() const;
 
     private:
         DelayAlignmentPlot *mPlot;
