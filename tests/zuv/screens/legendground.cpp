@@ -4,6 +4,7 @@
 
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/plots/plotcontrol.h"
+#include "tebik/widgets/plots/qwtcompat.h"
 #include "zuv/dadui/plotitemlabel.h"
 
 #include <QColor>
@@ -20,6 +21,7 @@
 #include <qwt_plot_picker.h>
 #include <qwt_scale_map.h>
 #include <qwt_text.h>
+#include <qwt_widget_overlay.h>
 
 #include <cmath>
 #include <functional>
@@ -263,6 +265,83 @@ QStringList markersHiddenByLegends(QwtPlot *plot)
                             .arg(geometryText(m.marker->geometry()), geometryText(m.box));
     }
     return problems;
+}
+
+namespace {
+
+/*!
+ * The corners of \a plot's canvas where \a legend, laid there, would meet no
+ * widget laid on the canvas: a shown one other than the pickers' overlays,
+ * or a control hidden for now, which shows in its corner of its own accord.
+ * Named "top left" and so on.
+ */
+QStringList freeCornersFor(QwtPlot *plot, QwtPlotLegendItem *legend)
+{
+    QWidget *canvas = plot->canvas();
+    const QRect area = canvas->contentsRect();
+    QVector<QRect> taken;
+    for (const QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!dynamic_cast<const QwtWidgetOverlay *>(child)
+            && (!child->isHidden() || qobject_cast<const Tebik::PlotControl *>(child)))
+            taken << child->geometry();
+    const struct
+    {
+        Qt::Alignment corner;
+        const char *name;
+    } corners[] = {{Qt::AlignTop | Qt::AlignLeft, "top left"},
+                   {Qt::AlignTop | Qt::AlignRight, "top right"},
+                   {Qt::AlignBottom | Qt::AlignLeft, "bottom left"},
+                   {Qt::AlignBottom | Qt::AlignRight, "bottom right"}};
+    // Laid in each corner to measure it, with nothing replotted, and put back.
+    const Qt::Alignment was = Tebik::QwtCompat::legendAlignment(legend);
+    const bool autoReplot = plot->autoReplot();
+    plot->setAutoReplot(false);
+    QStringList free;
+    for (const auto &c : corners) {
+        Tebik::QwtCompat::setLegendAlignment(legend, c.corner);
+        const QRect box = legend->geometry(area);
+        if (std::none_of(taken.cbegin(), taken.cend(), [&box](const QRect &t) { return box.intersects(t); }))
+            free << QString::fromLatin1(c.name);
+    }
+    Tebik::QwtCompat::setLegendAlignment(legend, was);
+    plot->setAutoReplot(autoReplot);
+    return free;
+}
+
+} // namespace
+
+QStringList markersUnderLegendsBesideFreeCorners(QwtPlot *plot)
+{
+    QStringList problems;
+    if (!plot->isVisible())
+        return problems;
+    QWidget *canvas = plot->canvas();
+    const QRect area = canvas->contentsRect();
+    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend)) {
+        if (!item->isVisible())
+            continue;
+        auto *legend = static_cast<QwtPlotLegendItem *>(item);
+        const QRect box = legend->geometry(area);
+        QStringList under;
+        for (const Tebik::EqMarker *marker :
+             canvas->findChildren<Tebik::EqMarker *>(QString(), Qt::FindDirectChildrenOnly))
+            if (marker->isVisible() && area.intersects(marker->geometry()) && box.intersects(marker->geometry()))
+                under << QStringLiteral("%1 %2").arg(marker->index() + 1).arg(geometryText(marker->geometry()));
+        if (under.isEmpty())
+            continue;
+        const QStringList free = freeCornersFor(plot, legend);
+        if (!free.isEmpty())
+            problems << QStringLiteral("%1: the legend %2 lies over the marker of EQ band %3 while the %4 corner is "
+                                       "free for it")
+                            .arg(nameOf(plot), geometryText(box), under.join(QStringLiteral(", band ")),
+                                 free.join(QStringLiteral(" and ")));
+    }
+    return problems;
+}
+
+QStringList markersUnderLegendsBesideFreeCornersOf(QWidget *window)
+{
+    return ofEveryPlot(window, markersUnderLegendsBesideFreeCorners);
 }
 
 QStringList markersHiddenByLegendsOf(QWidget *window)

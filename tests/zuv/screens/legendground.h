@@ -40,6 +40,18 @@ QStringList markersHiddenByLegends(QwtPlot *plot);
 QStringList markersHiddenByLegendsOf(QWidget *window);
 
 /*!
+ * Each shown legend on \a plot's canvas that lies over an EQ band's marker,
+ * in part or whole, while a corner of the canvas is free for it, one where
+ * it would meet no widget laid on the canvas: the band is hidden for no
+ * want of room. Names the plot, the legend's box, the bands and the free
+ * corners.
+ */
+QStringList markersUnderLegendsBesideFreeCorners(QwtPlot *plot);
+
+//! markersUnderLegendsBesideFreeCorners() of every shown plot of \a window, \a window too where it is a plot.
+QStringList markersUnderLegendsBesideFreeCornersOf(QWidget *window);
+
+/*!
  * Each shown EQ band marker on \a plot's canvas all of which that shows
  * there (the whole marker, or what its mask leaves) lies under widgets laid
  * on the canvas above it, a control or a button: a band the user cannot

@@ -44,6 +44,7 @@ namespace {
 
 using ScreenTest::markersHiddenByLegends;
 using ScreenTest::markersHiddenByWidgets;
+using ScreenTest::markersUnderLegendsBesideFreeCorners;
 using ScreenTest::plottedInLegends;
 
 class LegendRig
@@ -352,6 +353,65 @@ TEST(LegendGround, ABandMarkerWhollyHiddenByALegendIsFoundAndOneThatShowsPasses)
                   "Tebik::EqGui: the marker of EQ band 1 " + ScreenTest::geometryText(marker->geometry()).toStdString()
                       + " is wholly hidden by the legend " + ScreenTest::geometryText(box).toStdString());
     }
+}
+
+/*!
+ * A legend in the bottom-left corner over half of a band's marker, the
+ * other corners taken by widgets laid on the canvas; then the widget in the
+ * bottom-right corner goes. Over the marker for want of room the legend
+ * passes; once that corner is free it is found, the corner named, as the
+ * marker is hidden for nothing. The judge of wholly hidden markers passed
+ * both, the marker showing its half beside the legend.
+ */
+TEST(LegendGround, ALegendOverAMarkerWhileACornerIsFreeIsFound)
+{
+    const StyleKept kept;
+    Tebik::PresetEditorStyle &style = Tebik::PresetEditorStyle::instance();
+    QPixmap number(24, 24);
+    number.fill(Qt::magenta);
+    style.numberIcons = {QIcon(number)};
+    style.iconExtent = 14;
+    style.markerExtent = 24;
+    Tebik::EqGui plot;
+    plot.setFixedSize(600, 400);
+    plot.addCurve(QPen(Qt::cyan, 2.0), QStringLiteral("Model Curve"))
+        ->setSamples(QVector<double>{20, 20000}, QVector<double>{0, 0});
+    auto *legend = new QwtPlotLegendItem;
+    legend->setBackgroundMode(QwtPlotLegendItem::LegendBackground);
+    legend->setBackgroundBrush(QColor(30, 30, 30));
+    legend->attach(&plot);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    QWidget *bottomRight = nullptr;
+    for (const Qt::Alignment corner : {Qt::AlignBottom | Qt::AlignRight, Qt::AlignTop | Qt::AlignLeft,
+                                       Qt::AlignTop | Qt::AlignRight}) {
+        legend->setAlignment(corner);
+        auto *taken = new QWidget(plot.canvas());
+        taken->setGeometry(QRect(legend->geometry(plot.canvas()->contentsRect()).center(), QSize(8, 8)));
+        taken->show();
+        if (!bottomRight)
+            bottomRight = taken;
+    }
+    legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    plot.replot();
+    ASSERT_EQ(plot.markers().size(), 1);
+    Tebik::EqMarker *marker = plot.markers().first();
+    const QRect box = legend->geometry(plot.canvas()->contentsRect());
+    marker->move(QPoint(box.right(), box.center().y()) - marker->rect().center());
+    marker->show();
+    marker->setMask(QRegion(marker->rect()) - box.translated(-marker->pos()));
+    EXPECT_EQ(markersUnderLegendsBesideFreeCorners(&plot), QStringList()) << "no corner is free";
+    ASSERT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignLeft);
+
+    delete bottomRight;
+    const QStringList problems = markersUnderLegendsBesideFreeCorners(&plot);
+    ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(problems.first().toStdString(),
+              "Tebik::EqGui: the legend " + ScreenTest::geometryText(box).toStdString()
+                  + " lies over the marker of EQ band 1 " + ScreenTest::geometryText(marker->geometry()).toStdString()
+                  + " while the bottom right corner is free for it");
+    EXPECT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignLeft) << "judging moved the legend";
+    EXPECT_EQ(markersHiddenByLegends(&plot), QStringList()) << "the marker shows its half beside the legend";
 }
 
 /*!

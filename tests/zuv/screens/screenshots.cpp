@@ -204,7 +204,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + overlap;
     for (const QString &plotted : plottedInLegendsOf(window) + plottedInCanvasTextsOf(window))
         problems << name + QStringLiteral(": ") + plotted;
-    for (const QString &hidden : markersHiddenByLegendsOf(window) + markersHiddenByWidgetsOf(window))
+    for (const QString &hidden : markersHiddenByLegendsOf(window) + markersHiddenByWidgetsOf(window)
+                                     + markersUnderLegendsBesideFreeCornersOf(window))
         problems << name + QStringLiteral(": ") + hidden;
     for (const QString &axis : unreadableAxes(window))
         problems << name + QStringLiteral(": ") + axis;
