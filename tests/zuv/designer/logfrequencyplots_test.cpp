@@ -87,13 +87,16 @@ TEST(CurvePlotPicker, FormatsEachPlotsValuesInTheTrackerColours)
         QString text;
     } cases[] = {
         {"FIR coefficients", fir.picker(), {12.34, 0.5678}, "12.3 ms\n0.57"},
-        {"amplitude", amplitude.picker(), {1234.6, 87.66}, "1235 Hz\n87.7 dB"},
+        // A frequency as the EQ tables write it: whole hertz, kilohertz from 1 kHz, no group separator.
+        {"amplitude", amplitude.picker(), {1234.6, 87.66}, "1.235 kHz\n87.7 dB"},
+        {"amplitude", amplitude.picker(), {471.2, -3.0}, "471 Hz\n-3.0 dB"},
         {"group delay", groupDelay.picker(), {99.5, 2.46}, "100 Hz\n2.5 ms"},
-        {"phase", phase.picker(), {20000.2, -179.6}, QString::fromUtf8("20000 Hz\n-180°")},
+        {"group delay", groupDelay.picker(), {1034.4, 4.1}, "1.034 kHz\n4.1 ms"},
+        {"phase", phase.picker(), {20000.2, -179.6}, QString::fromUtf8("20 kHz\n-180°")},
     };
     for (const auto &c : cases) {
         const QwtText text = c.picker->trackerTextF(c.at);
-        EXPECT_EQ(text.text(), c.text) << c.plot;
+        EXPECT_EQ(text.text().toStdString(), c.text.toStdString()) << c.plot;
         EXPECT_EQ(text.color(), QColor::fromHsv(217, 25, 245)) << c.plot;
         // Opaque: no curve crossing the readout shows through its ground.
         EXPECT_EQ(text.backgroundBrush().style(), Qt::SolidPattern) << c.plot;

@@ -1,6 +1,10 @@
 #include "zuv/designer/plots/curveplotpicker.h"
 
+#include "tebik/widgets/eq/eqtablemodels.h"
+
 #include <qwt_text.h>
+
+#include <cmath>
 
 CurvePlotPicker::CurvePlotPicker(QWidget *canvas, const QString &xSuffix, int xDecimals, const QString &ySuffix,
                                  int yDecimals)
@@ -14,6 +18,13 @@ CurvePlotPicker::CurvePlotPicker(QWidget *canvas, const QString &xSuffix, int xD
     setBackgroundBrush(QBrush(QColor::fromHsv(217, 79, 43, 180)));
 }
 
+CurvePlotPicker *CurvePlotPicker::overFrequency(QWidget *canvas, const QString &ySuffix, int yDecimals)
+{
+    auto *picker = new CurvePlotPicker(canvas, QString(), 0, ySuffix, yDecimals);
+    picker->mFrequencyX = true;
+    return picker;
+}
+
 QwtText CurvePlotPicker::trackerTextF(const QPointF &pos) const
 {
     QwtText text = Tebik::StylablePlotPicker::trackerTextF(pos);
@@ -23,7 +34,8 @@ QwtText CurvePlotPicker::trackerTextF(const QPointF &pos) const
 
 QString CurvePlotPicker::trackerString(const QPointF &pos) const
 {
-    return QStringLiteral("%1%2\n%3%4")
-        .arg(Tebik::readoutNumber(pos.x(), mXDecimals, QLocale::c()), mXSuffix,
-             Tebik::readoutNumber(pos.y(), mYDecimals, QLocale::c()), mYSuffix);
+    // Whole hertz, as the EQ readout and tables write a frequency: no pixel of the plot tells fractions apart.
+    const QString x = mFrequencyX ? Tebik::eqFrequencyText(std::round(pos.x()))
+                                  : Tebik::readoutNumber(pos.x(), mXDecimals, QLocale::c()) + mXSuffix;
+    return QStringLiteral("%1\n%2%3").arg(x, Tebik::readoutNumber(pos.y(), mYDecimals, QLocale::c()), mYSuffix);
 }

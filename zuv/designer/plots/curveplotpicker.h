@@ -15,6 +15,8 @@ class CurvePlotPicker : public Tebik::StylablePlotPicker
 
 public:
     CurvePlotPicker(QWidget *canvas, const QString &xSuffix, int xDecimals, const QString &ySuffix, int yDecimals);
+    //! For a frequency axis: x written as every frequency of the application is ("471 Hz", "1.034 kHz").
+    static CurvePlotPicker *overFrequency(QWidget *canvas, const QString &ySuffix, int yDecimals);
 
     //! "x suffix\ny suffix" with a rounded background.
     QwtText trackerTextF(const QPointF &pos) const override;
@@ -27,4 +29,5 @@ private:
     QString mYSuffix;
     int mXDecimals;
     int mYDecimals;
+    bool mFrequencyX = false;
 };

@@ -14,7 +14,7 @@ EqPlot::EqPlot(Tebil::ProjectSettings *settings, QWidget *parent)
     : PlotGroupPlot(tr("SPL [dB]"), true, parent)
     , mAdjuster(new Tebik::AxisAdjuster(QwtPlot::yLeft, 0, 200, 5, this))
     , mRange(new StoredAxisRange(settings, QStringLiteral("spl_range_lo"), QStringLiteral("spl_range_hi"), this))
-    , mPicker(new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral(" dB"), 1))
+    , mPicker(CurvePlotPicker::overFrequency(canvas(), QStringLiteral(" dB"), 1))
 {
     // A QwtText, as the other titles: a plain string would keep the scale's bold title font.
     setAxisTitle(QwtPlot::yRight, QwtText(tr("gain [dB]")));
@@ -61,7 +61,7 @@ GroupDelayPlot::GroupDelayPlot(Tebil::ProjectSettings *settings, QWidget *parent
     , mAdjuster(new Tebik::AxisAdjuster(QwtPlot::yLeft, -1, 50, 0.1, this))
     , mRange(new StoredAxisRange(settings, QStringLiteral("group_delay_range_lo"),
                                  QStringLiteral("group_delay_range_hi"), this))
-    , mPicker(new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral(" ms"), 1))
+    , mPicker(CurvePlotPicker::overFrequency(canvas(), QStringLiteral(" ms"), 1))
 {
     setRange(0, 14);
     connect(mAdjuster, &Tebik::AxisAdjuster::limitsChanged, this, [this](double lo, double hi) {

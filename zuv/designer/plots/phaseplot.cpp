@@ -109,7 +109,7 @@ void PhasePlotControl::setPhaseOffset(double ms)
 PhasePlot::PhasePlot(QWidget *parent)
     : PlotGroupPlot(tr("phase [°]"), false, parent)
     , mControl(new PhasePlotControl(canvas()))
-    , mPicker(new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral("°"), 0))
+    , mPicker(CurvePlotPicker::overFrequency(canvas(), QStringLiteral("°"), 0))
 {
     setAxisScale(QwtPlot::yLeft, -180, 180);
     setAxisScaleDiv(QwtPlot::yLeft, Tebik::phaseScaleDiv());
