@@ -201,6 +201,25 @@ TEST_F(CrossoverControls, EnablesTheOverlapRatioOnlyWhileCompensationIsActive)
     EXPECT_DOUBLE_EQ(value("/device/xover-lock[0]/overlap-ratio").toDouble(), 0.7);
 }
 
+TEST_F(CrossoverControls, TheGreyedOverlapRatioSaysWhy)
+{
+    QDoubleSpinBox *ratio = child<QDoubleSpinBox>("overlapRatioBox");
+    QPushButton *active = child<QPushButton>("overlapActiveButton");
+    for (const bool on : {false, true, false}) {
+        set("/device/xover-lock[0]/overlap-active", on);
+        control->refresh();
+        SCOPED_TRACE(on ? "active" : "inactive");
+        ASSERT_EQ(ratio->isEnabled(), on);
+        const QString tip = ratio->toolTip();
+        EXPECT_TRUE(tip.contains(QLatin1String("Distribution Ratio"))) << tip.toStdString();
+        EXPECT_EQ(tip.contains(QLatin1String("Greyed while")), !on) << tip.toStdString();
+        // The reason names the button that ends it.
+        if (!on) {
+            EXPECT_TRUE(tip.contains(active->toolTip())) << tip.toStdString();
+        }
+    }
+}
+
 TEST_F(CrossoverControls, FollowsItsPointWhenAnOutputIsInsertedInFront)
 {
     set("/device/output[0]/crossover-fir/frequency[1]", 1200.0);

@@ -138,7 +138,6 @@ void CrossoverControl::setupForm()
     ratio->setMaximum(1);
     ratio->setSingleStep(0.1);
     ratio->setSuffix(tr(" in HF"));
-    ratio->setToolTip(tr("Overlap Compensation Distribution Ratio (0 = LF, 1 = HF)"));
     mOverlapRatioBox = ratio;
     mOverlapActiveButton = new QPushButton(this);
     mOverlapActiveButton->setObjectName(QStringLiteral("overlapActiveButton"));
@@ -157,6 +156,16 @@ void CrossoverControl::setupForm()
     connect(mOrderLockButton, &QPushButton::toggled, mOrderBox, &QWidget::setEnabled);
     connect(mCharacteristicLockButton, &QPushButton::toggled, mCharacteristicBox, &QWidget::setEnabled);
     connect(mOverlapActiveButton, &QPushButton::toggled, mOverlapRatioBox, &QWidget::setEnabled);
+    const auto explainRatio = [this](bool active) {
+        const QString what = tr("Overlap Compensation Distribution Ratio (0 = LF, 1 = HF)");
+        mOverlapRatioBox->setToolTip(active ? what
+                                            : what + QLatin1Char('\n')
+                                                  + tr("Greyed while compensation is off: switch on \"%1\" with "
+                                                       "the button beside it.")
+                                                        .arg(mOverlapActiveButton->toolTip()));
+    };
+    connect(mOverlapActiveButton, &QPushButton::toggled, this, explainRatio);
+    explainRatio(mOverlapActiveButton->isChecked());
 }
 
 void CrossoverControl::refresh()
