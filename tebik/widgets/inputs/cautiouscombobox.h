@@ -4,8 +4,10 @@
 
 namespace Tebik {
 
+class CautiousWheelGate;
+
 //! A QComboBox for scrollable forms: the mouse wheel changes it only while it
-//! has the keyboard focus, and never scrolls the form instead.
+//! has the keyboard focus the user gave it, and never scrolls the form instead.
 class CautiousComboBox : public QComboBox
 {
     Q_OBJECT
@@ -15,6 +17,9 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    CautiousWheelGate *mWheelGate;
 };
 
 } // namespace Tebik

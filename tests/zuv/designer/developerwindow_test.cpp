@@ -273,6 +273,46 @@ TEST_F(DeveloperWindow, AWheelOverBoxesWithoutFocusChangesNoneOnAnyTab)
         ASSERT_TRUE(found);
         EXPECT_EQ(ZuvTest::boxesTheWheelChangedUnfocused(found), QStringList());
     }
+    // A box clicked on one tab gets the focus back when its tab returns, with no click: the wheel scrolling
+    // the page past it must leave it as it was.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto firstBox = [](QWidget *page) -> QWidget * {
+        QList<QWidget *> boxes;
+        for (QComboBox *combo : page->findChildren<QComboBox *>())
+            boxes << combo;
+        for (QAbstractSpinBox *spin : page->findChildren<QAbstractSpinBox *>())
+            boxes << spin;
+        for (QWidget *box : qAsConst(boxes)) {
+            if (box->isVisible() && box->isEnabled() && box->focusPolicy() != Qt::NoFocus)
+                return box;
+        }
+        return nullptr;
+    };
+    int checked = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        if (!tabs->isTabEnabled(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        quiesce();
+        QWidget *box = firstBox(tabs->widget(i));
+        if (!box)
+            continue;
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(ZuvTest::waitUntil([box] { return box->hasFocus(); }, 10000));
+        const int other = i == tabs->count() - 1 ? i - 1 : i + 1;
+        tabs->setCurrentIndex(other);
+        quiesce();
+        tabs->setCurrentIndex(i);
+        quiesce();
+        QWidget *refocused = QApplication::focusWidget();
+        if (refocused != box)
+            continue;
+        ++checked;
+        EXPECT_EQ(ZuvTest::whatTheWheelChanged(box).toStdString(), "");
+    }
+    EXPECT_GT(checked, 0);
     // Nor does one ask about a change, as the device type's did before putting the previous type back.
     EXPECT_EQ(prompt.titles(), QStringList());
 }
