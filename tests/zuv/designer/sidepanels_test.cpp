@@ -16,6 +16,7 @@
 #include "typeinto.h"
 #include "waituntil.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -351,7 +352,29 @@ TEST_F(PresetOverview, VendorAndModelIdFieldsWriteTheirColumns)
     pickVendor(5);
     EXPECT_EQ(settings()->modelId(), 1);
     pickVendor(255);
-    EXPECT_EQ(vendorBox->styleSheet(), QStringLiteral("\n\t\tcolor: rgb(170, 0, 90);\n"));
+    vendorBox->ensurePolished();
+    EXPECT_EQ(vendorBox->palette().color(QPalette::ButtonText), QColor(170, 0, 90));
+}
+
+// An unset vendor reads in warning red in the box; its popup lists the vendors
+// in the text colour, only the unset entry red.
+TEST_F(PresetOverview, OnlyTheUnsetVendorIsRed)
+{
+    make(176);
+    QComboBox *vendorBox = overview->vendorComboBox();
+    const QColor warning(170, 0, 90);
+    for (const int vendor : {255, 5}) {
+        SCOPED_TRACE(vendor);
+        pickVendor(vendor);
+        vendorBox->ensurePolished();
+        EXPECT_EQ(vendorBox->palette().color(QPalette::ButtonText) == warning, vendor == 255);
+        vendorBox->showPopup();
+        QAbstractItemView *list = vendorBox->view();
+        ASSERT_TRUE(ZuvTest::waitUntil([list] { return list->isVisible(); }, 10000));
+        EXPECT_NE(list->palette().color(QPalette::Text).name().toStdString(), warning.name().toStdString());
+        EXPECT_EQ(vendorBox->itemData(0, Qt::ForegroundRole).value<QColor>(), warning);
+        vendorBox->hidePopup();
+    }
 }
 
 TEST_F(PresetOverview, AnEmptyModelNameOnlyForGenericModelsOrPackets)

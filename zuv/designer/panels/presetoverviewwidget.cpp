@@ -48,6 +48,8 @@ namespace {
 
 const QString overviewGenericStyle = QStringLiteral("\n\t\tcolor: rgb(170, 0, 90);\n");
 const QColor overviewGenericColour(170, 0, 90);
+// The box alone: a bare colour would reach the list of its popup too and mark every vendor there.
+const QString overviewGenericBoxStyle = QStringLiteral("QComboBox { color: rgb(170, 0, 90); }");
 constexpr int customBridgingMode = 4;
 //! What the devices keep of a model name.
 constexpr int modelNameLength = 23;
@@ -423,7 +425,7 @@ void PresetOverviewWidget::refreshVendorAndModel()
         const QSignalBlocker blocker(mVendorBox);
         mVendorBox->setCurrentIndex(mVendorBox->findData(vendor));
     }
-    mVendorBox->setStyleSheet(mSettings && vendor < 255 ? QString() : overviewGenericStyle);
+    mVendorBox->setStyleSheet(mSettings && vendor < 255 ? QString() : overviewGenericBoxStyle);
     mUserSelectionBox->setChecked(mSettings->isFullUserSelectionMode());
     chooseNameExpression();
 }
