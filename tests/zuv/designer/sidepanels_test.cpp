@@ -17,6 +17,8 @@
 #include "waituntil.h"
 
 #include <QAbstractItemView>
+#include <QLayout>
+#include <QStyleOptionFrame>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -377,6 +379,38 @@ TEST_F(PresetOverview, OnlyTheUnsetVendorIsRed)
     }
 }
 
+// The name field shows a whole name of the length it takes where the panel
+// has the room, at the panel's narrowest as beside a wide window.
+TEST_F(PresetOverview, TheNameFieldShowsAWholeNameOfItsLength)
+{
+    make(176);
+    QLineEdit *name = overview->modelNameEdit();
+    const QString longest = QStringLiteral("Two-Way Speaker Preset1").left(name->maxLength());
+    ASSERT_EQ(longest.size(), name->maxLength());
+    name->setText(longest);
+    for (const int width : {overview->minimumWidth(), 320}) {
+        SCOPED_TRACE(width);
+        overview->resize(width, overview->height());
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return overview->width() == width; }, 10000));
+        QCoreApplication::processEvents();
+        QStyleOptionFrame option;
+        option.initFrom(name);
+        option.lineWidth = name->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, name);
+        const QMargins margins = name->textMargins();
+        // What QLineEdit itself adds around its text: the frame, its two-pixel text margin and the cursor.
+        const int needed = name->style()
+                               ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                  QSize(name->fontMetrics().horizontalAdvance(longest) + 4 + 1
+                                                            + margins.left() + margins.right(),
+                                                        name->height()),
+                                                  name)
+                               .width();
+        const int room = overview->width() - overview->layout()->contentsMargins().left()
+                         - overview->layout()->contentsMargins().right();
+        EXPECT_GE(name->width(), std::min(needed, room)) << "needs " << needed << ", row " << room;
+    }
+}
+
 TEST_F(PresetOverview, AnEmptyModelNameOnlyForGenericModelsOrPackets)
 {
     make(141);
@@ -446,18 +480,19 @@ TEST_F(PresetOverview, ALongModelNameShowsItsStartOnceLeft)
     overview->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(overview.get()));
     QLineEdit *name = overview->modelNameEdit();
-    ZuvTest::typeInto(name, QStringLiteral("TwoWay Module TW12 Speech"));
+    // Wide letters: a name of the field's length in narrow ones fits the whole row.
+    ZuvTest::typeInto(name, QStringLiteral("WWWWWWWW WWWWWWWW WWWWWWWW"));
     QTest::keyClick(name, Qt::Key_Return);
     ASSERT_FALSE(ZuvTest::showsItsStart(name)) << "the field shows the whole name: no case";
     QTest::keyClick(name, Qt::Key_Tab);
     ASSERT_FALSE(name->hasFocus());
     EXPECT_TRUE(ZuvTest::showsItsStart(name)) << name->text().toStdString();
-    EXPECT_EQ(settings()->modelName(), QStringLiteral("TwoWay Module TW12 Spee"));
+    EXPECT_EQ(settings()->modelName(), QStringLiteral("WWWWWWWW WWWWWWWW WWWWW"));
 
     // Shown again from the project's settings after a change of the vendor, it still reads from its start.
     pickVendor(4);
     ASSERT_EQ(settings()->vendorId(), 4);
-    ASSERT_EQ(name->text(), QStringLiteral("TwoWay Module TW12 Spee"));
+    ASSERT_EQ(name->text(), QStringLiteral("WWWWWWWW WWWWWWWW WWWWW"));
     EXPECT_TRUE(ZuvTest::showsItsStart(name)) << "shown again";
 }
 

@@ -267,7 +267,10 @@ void PresetOverviewWidget::buildUi()
     Tebik::repolishOnValidation(mModelNameEdit, Tebik::lengthRefusal(modelNameLength));
     Tebik::showStartWhenLeft(mModelNameEdit);
     mModelLabel->setBuddy(mModelNameEdit);
-    form->addRow(mModelLabel, mModelNameEdit);
+    // Below its label across the whole row: a field beside the label, or wrapped below it, keeps to the field
+    // column, too narrow to show the whole name the devices keep.
+    form->addRow(mModelLabel);
+    form->addRow(mModelNameEdit);
     mUserSelectionLabel = new QLabel(tr("L/R by user"), mModelUi);
     mUserSelectionLabel->setObjectName(QStringLiteral("extendedUserInputSelectionLabel"));
     mUserSelectionLabel->setToolTip(tr("Check this to allow the user to select individual channels of an input type "
