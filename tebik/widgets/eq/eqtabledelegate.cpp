@@ -313,6 +313,10 @@ void EqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
             model->setData(index, button->isChecked(), Qt::EditRole);
         return;
     }
+    // Tab commits before the box has read its text, which it does on Return or when it loses the focus: the
+    // value typed would be lost for the one the cell opened on.
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(editor))
+        box->interpretText();
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 

@@ -20,6 +20,8 @@
 #include "tebik/widgets/plots/curveplot.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -457,6 +459,57 @@ TEST_F(EqEditors, EachCellEditorOpensWithinItsCell)
             }
         EXPECT_EQ(opened, type.editable) << "type, frequency, Q and a bell's gain of each band";
         mEditors.clear();
+    }
+}
+
+/*!
+ * A frequency typed into its cell is taken however the cell is left: by Tab
+ * and Shift+Tab as by Return, where Tab threw it away and the band kept its
+ * 1 kHz.
+ */
+TEST_F(EqEditors, ATypedFrequencyIsTakenWhicheverKeyLeavesTheCell)
+{
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 1);
+    const Tebik::TIAddr frequency = addr("/device/input[0]/eq[0]/frequency");
+    for (const auto &value : {std::pair<const char *, double>{"eqtype", 4}, {"frequency", 1000}, {"gain", 6},
+                              {"quality", 0.7}})
+        mPreset->setValue(addr("/device/input[0]/eq[0]").child(QString::fromLatin1(value.first)), value.second);
+    DeveloperEqTableModel model;
+    EqEditor *e = editor(&model, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    QTableView *table = e->tableView();
+    const QAbstractItemModel *shown = table->model();
+    QModelIndex cell;
+    for (int column = 0; column < shown->columnCount() && !cell.isValid(); ++column) {
+        const QModelIndex at = shown->index(0, column);
+        if (at.data(Tebik::EditorKindRole).toString() == QLatin1String("scalar")
+            && at.data(Qt::EditRole).toDouble() == 1000)
+            cell = at;
+    }
+    ASSERT_TRUE(cell.isValid());
+    const struct
+    {
+        const char *leftBy;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *typed;
+        double taken;
+    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, "3.5 kHz", 3500},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "2.5k", 2500},
+                 {"Return", Qt::Key_Return, Qt::NoModifier, "1.8 kHz", 1800}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.leftBy);
+        table->edit(cell);
+        QAbstractSpinBox *box = nullptr;
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] { return (box = qobject_cast<QAbstractSpinBox *>(QApplication::focusWidget())) != nullptr; }, 10000));
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return mPreset->value(frequency).toDouble() == c.taken; }, 10000))
+            << mPreset->value(frequency).toDouble();
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return !table->findChild<QAbstractSpinBox *>(); }, 10000));
     }
 }
 
