@@ -3,6 +3,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/widgets/inputs/keystroketext.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFocusEvent>
@@ -140,11 +141,15 @@ public:
         , mRefused(std::move(refused))
     {
         lineEdit->installEventFilter(this);
+        // A spin box takes the keys itself and hands them to its field past the field's filters.
+        mBox = qobject_cast<QAbstractSpinBox *>(lineEdit->parentWidget());
+        if (mBox)
+            mBox->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != mLineEdit || event->type() != QEvent::KeyPress || mLineEdit->isReadOnly())
+        if ((watched != mLineEdit && watched != mBox) || event->type() != QEvent::KeyPress || mLineEdit->isReadOnly())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!typesText(key))
@@ -161,6 +166,7 @@ public:
 
 private:
     QLineEdit *mLineEdit;
+    QAbstractSpinBox *mBox = nullptr;
     std::function<void(const QString &)> mRefused;
 };
 

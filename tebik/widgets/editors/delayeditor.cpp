@@ -3,6 +3,7 @@
 #include "tebik/dsp/delaytime.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/cautiousspinbox.h"
+#include "tebik/widgets/guihelpers.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -83,6 +84,18 @@ DelayEditor::DelayEditor(QWidget *parent)
     // cut the count ("224 smp").
     mSamples->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     mSamples->setKeyboardTracking(false);
+    // A decimal mark or a unit typed here says why it is dropped: silently left out, "2.2695 ms" made the rest
+    // of its digits 22695 samples, a delay two hundred times the one meant.
+    repolishOnValidation(mSamples->findChild<QLineEdit *>(), [this](const QString &text) {
+        QString typed = text;
+        if (typed.endsWith(mSamples->suffix()))
+            typed.chop(mSamples->suffix().size());
+        for (const QChar c : qAsConst(typed)) {
+            if (!c.isDigit() && c != QLatin1Char('-') && !c.isSpace())
+                return tr("The delay here is typed in whole samples: digits only.");
+        }
+        return QString();
+    });
 
     mMs = derivedBox(this, "delayMsBox", tr(" ms"), 2);
     mMs->setSingleStep(0.1);

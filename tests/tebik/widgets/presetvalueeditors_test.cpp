@@ -1,5 +1,6 @@
 #include "testutil.h"
 #include "typeinto.h"
+#include "waituntil.h"
 
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/cautiousspinbox.h"
@@ -74,6 +75,30 @@ TEST(DelayEditor, MillisecondsTypedBecomeWholeSamples)
         // A count typed into the samples box itself stays as typed.
         typeInto(editor->samplesBox(), QStringLiteral("9"));
         EXPECT_EQ(editor->samplesBox()->value(), 9) << single;
+    }
+}
+
+// The samples box takes digits only: a decimal mark or a unit typed into it
+// says where it is refused why it is dropped, where the rest of the digits
+// made a delay many times the one meant.
+TEST(DelayEditor, AKeystrokeTheSamplesBoxRefusesSaysWhy)
+{
+    QWidget window;
+    auto *editor = new DelayEditor(&window);
+    editor->setRange(0, 48000);
+    editor->setReadOnly(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QToolTip::hideText();
+    typeInto(editor->samplesBox(), QStringLiteral("22"));
+    EXPECT_FALSE(QToolTip::isVisible()) << "digits are no refusal";
+    for (const char *typed : {".", "ms"}) {
+        SCOPED_TRACE(typed);
+        QTest::keyClicks(editor->samplesBox(), QString::fromLatin1(typed));
+        ASSERT_TRUE(ZuvTest::waitUntil([] { return QToolTip::isVisible(); }, 10000));
+        EXPECT_TRUE(QToolTip::text().contains(QLatin1String("whole samples"))) << QToolTip::text().toStdString();
+        QToolTip::hideText();
     }
 }
 
