@@ -30,11 +30,19 @@ DelayUnit timeUnit(D192UnitSelectorModel::Unit unit)
     }
 }
 
+QDoubleSpinBox *makeValueBox(QWidget *parent)
+{
+    auto *box = new CautiousDoubleSpinBox(parent);
+    // A delay read off a measurement has more digits than the box shows: they round, not cut.
+    box->setRoundsFinerDigits(true);
+    return box;
+}
+
 } // namespace
 
 Delay192Editor::Delay192Editor(QWidget *parent)
     : AbstractPresetValueEditor(parent)
-    , mValueBox(new CautiousDoubleSpinBox(this))
+    , mValueBox(makeValueBox(this))
     , mUnitBox(new CautiousComboBox(this))
     , mTotalLabel(new QLabel(this))
     , mUnitModel(new D192UnitSelectorModel(D192UnitSelectorModel::allUnits()))

@@ -2,6 +2,7 @@
 
 #include "tebik/widgets/inputs/cautiouswheelgate.h"
 
+#include <QRegularExpression>
 #include <QWheelEvent>
 
 namespace Tebik {
@@ -19,6 +20,51 @@ void CautiousDoubleSpinBox::wheelEvent(QWheelEvent *event)
     // under the pointer does not move either.
     if (mWheelGate->isOpen())
         QDoubleSpinBox::wheelEvent(event);
+}
+
+QString CautiousDoubleSpinBox::typedText(const QString &text) const
+{
+    QString typed = text;
+    if (!prefix().isEmpty() && typed.startsWith(prefix()))
+        typed.remove(0, prefix().size());
+    if (!suffix().isEmpty() && typed.endsWith(suffix()))
+        typed.chop(suffix().size());
+    return typed.trimmed();
+}
+
+std::optional<double> CautiousDoubleSpinBox::finerNumber(const QString &text) const
+{
+    if (!mRoundsFinerDigits)
+        return std::nullopt;
+    const QString typed = typedText(text);
+    const QRegularExpression number(
+        QStringLiteral("^[+-]?[0-9]*%1([0-9]+)$").arg(QRegularExpression::escape(locale().decimalPoint())));
+    const QRegularExpressionMatch match = number.match(typed);
+    if (!match.hasMatch() || match.capturedLength(1) <= decimals())
+        return std::nullopt;
+    bool ok = false;
+    const double value = locale().toDouble(typed, &ok);
+    if (!ok)
+        return std::nullopt;
+    // Rounded as the box rounds a value it is given, through its own text of it.
+    return locale().toDouble(locale().toString(value, 'f', decimals()));
+}
+
+QValidator::State CautiousDoubleSpinBox::validate(QString &text, int &pos) const
+{
+    const std::optional<double> finer = finerNumber(text);
+    if (!finer)
+        return QDoubleSpinBox::validate(text, pos);
+    // Judged as the value it rounds to, so the digits stay as typed until the number is confirmed.
+    QString rounded = prefix() + textFromValue(*finer) + suffix();
+    int roundedPos = rounded.size();
+    return QDoubleSpinBox::validate(rounded, roundedPos);
+}
+
+double CautiousDoubleSpinBox::valueFromText(const QString &text) const
+{
+    const std::optional<double> finer = finerNumber(text);
+    return finer ? *finer : QDoubleSpinBox::valueFromText(text);
 }
 
 } // namespace Tebik

@@ -160,12 +160,7 @@ QString FrequencyDoubleSpinBox::textFromValue(double value) const
 
 FrequencyDoubleSpinBox::Parsed FrequencyDoubleSpinBox::parse(const QString &text) const
 {
-    QString typed = text;
-    if (!prefix().isEmpty() && typed.startsWith(prefix()))
-        typed.remove(0, prefix().size());
-    if (!suffix().isEmpty() && typed.endsWith(suffix()))
-        typed.chop(suffix().size());
-    typed = typed.trimmed();
+    const QString typed = typedText(text);
     int letters = typed.size();
     while (letters > 0 && typed.at(letters - 1).isLetter())
         --letters;

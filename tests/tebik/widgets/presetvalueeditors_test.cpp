@@ -289,6 +289,48 @@ TEST(Delay192Editor, TypedValuesBecomeInternalUnits)
     EXPECT_DOUBLE_EQ(editor->valueBox()->maximum(), 48000.0);
 }
 
+TEST(Delay192Editor, DigitsTypedPastTheDecimalsAreRoundedInEveryUnit)
+{
+    // Each digit past the box's decimals used to be refused as it was typed,
+    // so "2.2695" became 2.26 ms: cut, not rounded.
+    struct {
+        D192UnitSelectorModel::Unit unit;
+        const char *typed;
+        const char *shown;
+    } cases[] = {{D192UnitSelectorModel::Ms, "2.2695", "2.27"},
+                 {D192UnitSelectorModel::Ft, "1.126", "1.13"},
+                 {D192UnitSelectorModel::M, "0.3436", "0.344"},
+                 {D192UnitSelectorModel::Mm, "343.6", "344"},
+                 {D192UnitSelectorModel::SamplesCurrent, "108.6", "109"},
+                 {D192UnitSelectorModel::Samples192, "435.5", "436"}};
+    QWidget window;
+    auto *editor = new Delay192Editor(&window);
+    auto *plain = new Delay192Editor(&window);
+    window.setLayout(new QHBoxLayout);
+    window.layout()->addWidget(editor);
+    window.layout()->addWidget(plain);
+    for (Delay192Editor *each : {editor, plain})
+        each->setRange(0, 192000);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (Delay192Editor *each : {editor, plain}) {
+            each->setValue(0u);
+            each->unitBox()->setCurrentIndex(each->unitBox()->findData(QVariant::fromValue(c.unit)));
+        }
+        QSignalSpy emitted(editor, &AbstractPresetValueEditor::valueChanged);
+        typeInto(editor->valueBox(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->valueBox()->cleanText(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(emitted.count(), 1);
+        // What is kept is what typing the rounded value keeps.
+        typeInto(plain->valueBox(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(editor->numericValue(), plain->numericValue());
+        EXPECT_GT(editor->numericValue(), 0.0);
+    }
+}
+
 TEST(Delay192Editor, TotalLabelWarnsOnlyAboveTheLimit)
 {
     Delay192Editor editor;
