@@ -251,6 +251,8 @@ CtlEq::CtlEq(const Tebik::DeviceConfigRepo *repository, int bandCount, QWidget *
     mPreset->setChildCount(input, QStringLiteral("eq"), bandCount);
 
     mPlot->setAxisScale(QwtPlot::yLeft, -20.0, 20.0);
+    // The plot is as short as 150 px where the live window is crowded: 10 dB steps keep the labels apart.
+    mPlot->setAxisMaxMajor(QwtPlot::yLeft, 4);
     mPlot->commitWhileDragging = true;
     mPlot->setMinimumHeight(150);
     mPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
