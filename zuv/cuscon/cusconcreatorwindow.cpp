@@ -222,9 +222,14 @@ void CusConCreatorWindow::buildForm()
                                          "the network.  Therefore, it has to be unique."));
     mControllerNameEdit->setPlaceholderText(tr("Enter a name here"));
     mControllerNameEdit->setProperty("blockPos", QStringLiteral("left"));
-    // The name it is given whole, its digits at their widest.
-    mControllerNameEdit->setMinimumWidth(Tebik::lineEditWidthShowing(
-        mControllerNameEdit, defaultControllerName(QDateTime(QDate(2000, 10, 30), QTime(20, 00, 00)))));
+    // The name it is given whole, its digits at their widest, and a name typed as long as the devices keep
+    // it: the columns share the window's width by their stretch alone, which cut such a name even on a wide
+    // screen.
+    const QString longestTyped(Tebil::Cus::NameValidator::MaxLength, QLatin1Char('n'));
+    mControllerNameEdit->setMinimumWidth(std::max(
+        Tebik::lineEditWidthShowing(mControllerNameEdit,
+                                    defaultControllerName(QDateTime(QDate(2000, 10, 30), QTime(20, 00, 00)))),
+        Tebik::lineEditWidthShowing(mControllerNameEdit, longestTyped)));
     mColourButton = new Tebik::ColourButton(this);
     mColourButton->setObjectName(QStringLiteral("colourButton"));
     mColourButton->setProperty("blockPos", QStringLiteral("right"));

@@ -16,10 +16,12 @@
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/editors/colourbutton.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/cus/cusconfile.h"
 #include "tebil/cus/definitionmodel.h"
+#include "tebil/cus/namevalidators.h"
 #include "tebil/cus/submissionmodel.h"
 #include "tebil/cus/virtualcuscon.h"
 #include "tebil/devices/synccategory.h"
@@ -316,7 +318,8 @@ TEST_F(CreatorWindowTest, ANameCutAfterABlankIsTakenWithoutIt)
  * A controller name as long as the devices keep, typed into the field of
  * the creator at its smallest and confirmed with Return, then the field left
  * by Tab: the field shows the name's first letters, where it stayed scrolled
- * to its end.
+ * to its end. The field has room for such a name in letters of average
+ * width, so the name is of the widest letters.
  */
 TEST_F(CreatorWindowTest, ALongControllerNameShowsItsStartOnceLeft)
 {
@@ -326,12 +329,28 @@ TEST_F(CreatorWindowTest, ALongControllerNameShowsItsStartOnceLeft)
     creator->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(creator.get()));
     QLineEdit *edit = controllerName();
-    ZuvTest::typeInto(edit, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    ZuvTest::typeInto(edit, QString(Tebil::Cus::NameValidator::MaxLength, QLatin1Char('W')));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_FALSE(ZuvTest::showsItsStart(edit)) << "the field shows the whole name: no case";
     QTest::keyClick(edit, Qt::Key_Tab);
     ASSERT_FALSE(edit->hasFocus());
     EXPECT_TRUE(ZuvTest::showsItsStart(edit)) << edit->text().toStdString();
+}
+
+// With the room of a screen of 1366 px, the field shows a name as long as the devices keep whole: it
+// kept the width of its default name and cut the start of a longer one.
+TEST_F(CreatorWindowTest, AControllerNameAsLongAsAllowedReadsWholeWhereTheWindowHasRoom)
+{
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    creator->resize(1366, 740);
+    const QString name = QStringLiteral("Stage Left Two-Way Controller A");
+    ASSERT_EQ(name.size(), Tebil::Cus::NameValidator::MaxLength);
+    QLineEdit *edit = controllerName();
+    edit->setText(name);
+    ZuvTest::deliverPostedEvents();
+    EXPECT_GE(edit->width(), Tebik::lineEditWidthShowing(edit, name));
+    EXPECT_TRUE(ZuvTest::showsItsStart(edit));
 }
 
 TEST_F(CreatorWindowTest, TheDefaultNameReadsWholeAtTheSmallestSize)
