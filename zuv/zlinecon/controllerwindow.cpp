@@ -183,6 +183,13 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
     });
     // A widget of its own: the status widget takes the whole bar, so a temporary message would hide under it.
     statusBar()->addWidget(mNotice);
+    // The messages that parts of the window give the bar ("The user preset ... is overwritten.") go there too.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message.isEmpty())
+            return;
+        showNotice(message);
+        statusBar()->clearMessage();
+    });
     if (mDecorations.statusWidget)
         statusBar()->addPermanentWidget(mDecorations.statusWidget, 1);
     connect(mActionManager, &ActionManager::channelStartsMuted, this, &ControllerWindow::announceIfMuted);
@@ -412,7 +419,12 @@ void ControllerWindow::announceIfMuted(const Tebik::TIAddr &channel)
         return;
     const QString name = mLivePreset->value(channel.child(QStringLiteral("name"), 0)).toString();
     // Short enough to read whole beside the status widget in a window of the smallest width.
-    mNotice->setText(tr("Channel \"%1\" starts muted.").arg(name));
+    showNotice(tr("Channel \"%1\" starts muted.").arg(name));
+}
+
+void ControllerWindow::showNotice(const QString &text)
+{
+    mNotice->setText(text);
     mNotice->show();
     mNoticeTimer->start();
 }

@@ -176,6 +176,7 @@ private:
     void makeCurrentAfterAdding(const Tebik::TIAddr &channel);
     //! Tells in the status bar that the channel plays nothing until its outputs are unmuted.
     void announceIfMuted(const Tebik::TIAddr &channel);
+    void showNotice(const QString &text);
 
     QTabWidget *mTabs;
     Tebil::SyncManagerAmp2 *mSyncManager;

@@ -350,17 +350,18 @@ void Toolbar::recallPreset(int i)
     recallIndexAt(i);
 }
 
-void Toolbar::recallIndexAt(int i)
+Tebik::AbstractRequest *Toolbar::recallIndexAt(int i)
 {
     // The item's own Index: entries left out of the selector must not shift what a position recalls.
     const QVariant data = mPresetSelector->itemData(i);
     if (!data.canConvert<Tebik::PresetInfoList::Index>())
-        return;
+        return nullptr;
     Tebik::AbstractRequest *request = mSyncManager->recallPresetByIndex(data.value<Tebik::PresetInfoList::Index>());
     if (!request)
-        return;
+        return nullptr;
     connect(request, &Tebik::AbstractRequest::failed, this,
             [this, request](Tebik::AbstractRequest::FailureReason reason) { showRecallError(request, reason); });
+    return request;
 }
 
 void Toolbar::showRecallError(const Tebik::AbstractRequest *request, Tebik::AbstractRequest::FailureReason reason)
@@ -371,7 +372,18 @@ void Toolbar::showRecallError(const Tebik::AbstractRequest *request, Tebik::Abst
 
 void Toolbar::revertPreset()
 {
-    recallIndexAt(mPresetSelector->currentIndex());
+    const Tebik::PresetListSyncer *syncer = mSyncManager->device()->presetListSyncer();
+    const QVariant data = mPresetSelector->currentData();
+    const QString name = syncer && data.canConvert<Tebik::PresetInfoList::Index>()
+                             ? syncer->presetInfoList().name(data.value<Tebik::PresetInfoList::Index>())
+                             : QString();
+    Tebik::AbstractRequest *request = recallIndexAt(mPresetSelector->currentIndex());
+    if (!request)
+        return;
+    // Only the "*" went from the preset's name otherwise: nothing said the stored settings came back.
+    connect(request, &Tebik::AbstractRequest::finished, this, [this, name] {
+        Tebik::showStatusMessage(this, tr("Reverted to the stored preset \"%1\".").arg(name));
+    });
 }
 
 void Toolbar::deleteUserPreset()

@@ -78,7 +78,8 @@ private:
     void refillPresetSelector();
     //! Gives the preset and device name fields one width that shows the longest preset name listed.
     void fitNameFields();
-    void recallIndexAt(int i);
+    //! The recall asked for, or null where none was sent.
+    Tebik::AbstractRequest *recallIndexAt(int i);
     void showImportError(const QString &text);
     void onSampleRateSelected();
     void updateSampleRateSelector();

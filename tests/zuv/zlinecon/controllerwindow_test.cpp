@@ -496,6 +496,28 @@ TEST_F(Window, AStatusMessageLeavesTheTabsWhereTheyAre)
     EXPECT_EQ(tabs(), before) << "the message's end moved the tabs";
 }
 
+// The status widget spans the whole bar: a message the bar painted itself lay under it, unseen, as the
+// preset menu's "overwritten" did. The window shows it where it can be read.
+TEST_F(Window, AStatusMessageIsShownBesideTheStatusWidget)
+{
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString said = QStringLiteral("The user preset \"Mine\" is overwritten.");
+    ASSERT_TRUE(Tebik::showStatusMessage(window, said, 60000));
+    const auto *notice = window->findChild<QLabel *>(QStringLiteral("channelNotice"));
+    ASSERT_TRUE(notice);
+    QWidget *status = window->decorations().statusWidget;
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(waitUntil([&] { return notice->isVisible() && notice->text() == said; }, 8000))
+        << notice->text().toStdString();
+    ZuvTest::deliverPostedEvents();
+    EXPECT_GE(notice->width(), notice->fontMetrics().horizontalAdvance(said));
+    EXPECT_FALSE(notice->geometry().intersects(status->geometry()))
+        << "notice " << notice->geometry().x() << "+" << notice->width() << ", status at " << status->geometry().x();
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << "the bar painted it under the status widget";
+}
+
 // A channel made by a command starts muted, as a new channel must: the window says so, and the preset
 // it changed reads as modified, so that choosing another preset asks before discarding it.
 TEST_F(Window, ANewChannelIsAnnouncedAsMutedAndMarksThePresetModified)

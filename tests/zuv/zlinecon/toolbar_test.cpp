@@ -354,7 +354,9 @@ TEST_F(ToolbarTest, EachGreyedPresetEntrySaysWhyUntilItCanBeUsed)
     menu->hide();
 }
 
-TEST_F(ToolbarTest, OverwritingTheActiveUserPresetSaysSoInTheStatusLine)
+// Overwrite and Revert each say in the status line what they did: otherwise only the "*" went from the
+// preset's name, and nothing said the device took it.
+TEST_F(ToolbarTest, OverwritingOrRevertingTheActiveUserPresetSaysSoInTheStatusLine)
 {
     QMainWindow window;
     window.setCentralWidget(toolbar.get());
@@ -362,16 +364,24 @@ TEST_F(ToolbarTest, OverwritingTheActiveUserPresetSaysSoInTheStatusLine)
     const auto release = qScopeGuard([&] { toolbar->setParent(nullptr); });
     window.show();
     saveAsNew(QStringLiteral("Mine"));
-    modifyLivePreset();
-    ASSERT_TRUE(waitUntil([&] { return enabled() == "SRODEI"; }, 5000)) << enabled().toStdString();
-    ASSERT_EQ(selector()->currentText(), "Mine*");
+    struct {
+        QAction *action;
+        QString said;
+    } cases[] = {{toolbar->overwriteAction(), QStringLiteral("The user preset \"Mine\" is overwritten.")},
+                 {toolbar->revertAction(), QStringLiteral("Reverted to the stored preset \"Mine\".")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        window.statusBar()->clearMessage();
+        modifyLivePreset();
+        ASSERT_TRUE(waitUntil([&] { return enabled() == "SRODEI"; }, 5000)) << enabled().toStdString();
+        ASSERT_EQ(selector()->currentText(), "Mine*");
 
-    toolbar->overwriteAction()->trigger();
-    const QString said = QStringLiteral("The user preset \"Mine\" is overwritten.");
-    EXPECT_TRUE(waitUntil([&] { return window.statusBar()->currentMessage() == said; }, 8000))
-        << window.statusBar()->currentMessage().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !syncer->activeDirty() && selector()->currentText() == "Mine"; }, 8000))
-        << selector()->currentText().toStdString();
+        c.action->trigger();
+        EXPECT_TRUE(waitUntil([&] { return window.statusBar()->currentMessage() == c.said; }, 8000))
+            << window.statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !syncer->activeDirty() && selector()->currentText() == "Mine"; }, 8000))
+            << selector()->currentText().toStdString();
+    }
 }
 
 TEST_F(ToolbarTest, ADiscardQuestionGuardsAModifiedPresetAndRevertAndDeleteAskNothing)
