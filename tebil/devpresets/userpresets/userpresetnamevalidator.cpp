@@ -35,12 +35,25 @@ Tebik::PresetListSyncer *UserPresetNameValidator::presetList() const
     return mSyncer.data();
 }
 
+void UserPresetNameValidator::setOwnName(const QString &name)
+{
+    if (name == mOwnName)
+        return;
+    mOwnName = name;
+    Q_EMIT changed();
+}
+
+bool UserPresetNameValidator::isTaken(const QString &input) const
+{
+    return mSyncer && input != mOwnName && mSyncer->presetInfoList().containsName(input);
+}
+
 QValidator::State UserPresetNameValidator::validate(QString &input, int &pos) const
 {
     const State state = QRegularExpressionValidator::validate(input, pos);
     if (state == Invalid && Tebik::awaitsLetterAfterBlanks(regularExpression(), input))
         return Intermediate;
-    if (state == Acceptable && mSyncer && mSyncer->presetInfoList().containsName(input))
+    if (state == Acceptable && isTaken(input))
         return Intermediate;
     return state;
 }
@@ -56,7 +69,7 @@ QString UserPresetNameValidator::refusal(const QString &input) const
     int pos = 0;
     if (validate(text, pos) == Acceptable)
         return {};
-    return deviceNameRefusal(input, DeviceNameKind::Preset, mSyncer && mSyncer->presetInfoList().containsName(input));
+    return deviceNameRefusal(input, DeviceNameKind::Preset, isTaken(input));
 }
 
 } // namespace Tebil

@@ -294,6 +294,36 @@ TEST_F(UserPresetWindow, RenameAndDeleteRequestsReachOnlyTheActiveWindow)
     EXPECT_NE(upm->table()->findChild<QLineEdit *>(), nullptr);
 }
 
+TEST_F(UserPresetWindow, RenamingAPresetKeepsItsOwnNameAcceptableButRefusesAnotherPresetsName)
+{
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);
+    for (const QString &name : {QStringLiteral("Rehearsal"), QStringLiteral("Speech")}) {
+        ASSERT_TRUE(model->setData(model->addPendingRow(), name));
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [this, name] { return device->presetListSyncer()->presetInfoList().containsName(name); }, 20000))
+            << name.toStdString();
+    }
+    UserPresetManagerWindow *upm = openWindow();
+    ASSERT_NE(upm, nullptr);
+    upm->activateWindow();
+    QApplication::setActiveWindow(upm);
+    auto *status = upm->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    const Tebik::PresetInfoList list = device->presetListSyncer()->presetInfoList();
+    Q_EMIT model->presetRenameRequested(list.indexAt(0));
+    auto *editor = upm->table()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "the renamed row's name is being edited";
+    const QString own = editor->text();
+    const QString other = own == QStringLiteral("Speech") ? QStringLiteral("Rehearsal") : QStringLiteral("Speech");
+    EXPECT_TRUE(editor->hasAcceptableInput()) << own.toStdString();
+    EXPECT_EQ(editor->toolTip(), QString());
+    EXPECT_TRUE(status->isHidden()) << status->text().toStdString();
+    editor->setText(other);
+    EXPECT_FALSE(editor->hasAcceptableInput());
+    EXPECT_EQ(editor->toolTip(), QStringLiteral("The device has a preset named \"%1\" already.").arg(other));
+    editor->setText(own);
+    EXPECT_TRUE(editor->hasAcceptableInput()) << "typing its own name back is fine";
+}
+
 //! The demo beam column's user presets through the real device stack.
 class ColumnPresets : public UserPresetWindow
 {

@@ -28,6 +28,27 @@ namespace {
 //! The preset list's category of the sync managers.
 constexpr int presetListCategory = 1;
 
+//! A preset being renamed may keep its name: the validator learns whose name the opening editor holds.
+class PresetNameDelegate : public Sui::ValidatingDelegate
+{
+public:
+    PresetNameDelegate(Tebil::UserPresetNameValidator *validator, QObject *parent)
+        : Sui::ValidatingDelegate(validator, parent)
+        , mNames(validator)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool newPreset = index.data(InsertionRole).toByteArray() == "insertion";
+        mNames->setOwnName(newPreset ? QString() : index.data(Qt::EditRole).toString());
+        return Sui::ValidatingDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    Tebil::UserPresetNameValidator *mNames;
+};
+
 } // namespace
 
 UserPresetManagerWindow::UserPresetManagerWindow(Tebil::SyncManagerBase *syncManager, Tebil::DeviceUserPresetModel *model,
@@ -93,7 +114,7 @@ UserPresetManagerWindow::UserPresetManagerWindow(Tebil::SyncManagerBase *syncMan
     mTable->setEditable(mModel->deviceSupportsFeature());
     mNameValidator->setPresetList(mSyncer);
     mTable->setItemDelegate(new Tebik::FancyTableDelegate(mTable));
-    mNameDelegate = new Sui::ValidatingDelegate(mNameValidator, mTable);
+    mNameDelegate = new PresetNameDelegate(mNameValidator, mTable);
     mTable->setItemDelegateForColumn(0, mNameDelegate);
     // Return keeps a refused name in its editor: the status line says why.
     mNameDelegate->explainRefusals(
