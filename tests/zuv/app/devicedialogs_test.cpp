@@ -126,19 +126,23 @@ TEST_F(DeviceDialogs, SetPinIsOfferedOnlyForTwoEqualFourDigitPins)
         const char *first, *second;
         bool enabled;
         const char *error;
+        const char *whyGreyed;
     };
-    const Case cases[] = {{"", "", false, nullptr},
-                          {"123", "123", false, "Error: A PIN has 4 digits."},
-                          {"12", "1234", false, "Error: A PIN has 4 digits."},
-                          {"1234", "1235", false, "Error: The repeated PIN is not the same!"},
-                          {"1234", "1234", true, nullptr},
-                          {"12a4", "1234", false, "Error: A PIN has 4 digits."},
-                          {"1234", "", false, nullptr}};
+    const char *const typeTwice = "Type the same PIN of 4 digits in both fields.";
+    const char *const notSame = "The repeated PIN is not the same.";
+    const Case cases[] = {{"", "", false, nullptr, typeTwice},
+                          {"123", "123", false, "Error: A PIN has 4 digits.", "A PIN has 4 digits."},
+                          {"12", "1234", false, "Error: A PIN has 4 digits.", "A PIN has 4 digits."},
+                          {"1234", "1235", false, "Error: The repeated PIN is not the same!", notSame},
+                          {"1234", "1234", true, nullptr, ""},
+                          {"12a4", "1234", false, "Error: A PIN has 4 digits.", "A PIN has 4 digits."},
+                          {"1234", "", false, nullptr, typeTwice}};
     for (const Case &c : cases) {
         pin1->setText(QString::fromLatin1(c.first));
         pin2->setText(QString::fromLatin1(c.second));
         EXPECT_EQ(okButton(dialog)->isEnabled(), c.enabled) << c.first << "/" << c.second;
         EXPECT_EQ(!error->isHidden(), c.error != nullptr) << c.first << "/" << c.second;
+        EXPECT_EQ(okButton(dialog)->toolTip(), QString::fromLatin1(c.whyGreyed)) << c.first << "/" << c.second;
         if (c.error) {
             EXPECT_EQ(error->text(), QString::fromLatin1(c.error)) << c.first << "/" << c.second;
         }
@@ -476,6 +480,11 @@ TEST_F(DeviceDialogs, ASerialDeviceHasNoNetworkSettings)
     Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
     EXPECT_TRUE(dialog.findChild<QGroupBox *>(QStringLiteral("networkGroup"))->isHidden());
     dialog.open();
+    // Edited and put back: the upload is offered, but there is nothing to send.
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"));
+    const QString stored = name->text();
+    name->setText(stored + QStringLiteral(" 2"));
+    name->setText(stored);
     okButton(dialog)->click();
     EXPECT_TRUE(device->submittedDeviceData.isEmpty());
     EXPECT_FALSE(dialog.isVisible()) << "nothing changed: closed without a request";
@@ -574,10 +583,20 @@ TEST_F(DeviceDialogs, AFlagAloneSendsOnlyTheTypeAndFlagsEntry)
     device->data.first()[65] = 9;
     Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
     dialog.open();
-    EXPECT_TRUE(okButton(dialog)->isHidden());
-    dialog.findChild<QCheckBox *>(QStringLiteral("flag0Box"))->setChecked(true);
+    // The upload button holds its place from the start, so that the first edit neither grows the
+    // dialog nor moves Close from under the pointer; greyed, it says why.
+    const QSize before = dialog.sizeHint();
+    const QPoint closeAt = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->pos();
     EXPECT_FALSE(okButton(dialog)->isHidden());
+    EXPECT_FALSE(okButton(dialog)->isEnabled());
+    EXPECT_EQ(okButton(dialog)->toolTip(), QStringLiteral("Nothing to upload yet: no field has been changed."));
+    dialog.findChild<QCheckBox *>(QStringLiteral("flag0Box"))->setChecked(true);
+    EXPECT_TRUE(okButton(dialog)->isEnabled());
+    EXPECT_EQ(okButton(dialog)->toolTip(), QString());
     EXPECT_EQ(okButton(dialog)->text(), QStringLiteral("Upload Changes"));
+    EXPECT_EQ(dialog.sizeHint(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->pos(), closeAt);
     okButton(dialog)->click();
     ASSERT_EQ(device->submittedDeviceData.size(), 1);
     EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes,

@@ -171,7 +171,8 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
 
     QPushButton *upload = mButtonBox->button(QDialogButtonBox::Ok);
     upload->setText(tr("Upload Changes"));
-    upload->hide();
+    // Shown greyed from the start: a button appearing at the first edit would grow the dialog and move Close.
+    updateUploadButton();
     for (int n = 0; n < flagRowCount; ++n)
         mFlagBoxes.at(n)->setChecked((data.hardwareFlags() >> n) & 1u);
 
@@ -189,9 +190,6 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
             Tebik::repolish(edit);
         });
     }
-    connect(mDeviceNameEdit, &QLineEdit::textChanged, this, [this] {
-        mButtonBox->button(QDialogButtonBox::Ok)->setEnabled(mDeviceNameEdit->hasAcceptableInput());
-    });
     connect(mDeviceIdBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &DeviceInfoDialog::onDeviceTypeIdChanged);
 }
 
@@ -370,7 +368,21 @@ void DeviceInfoDialog::buildForm()
 
 void DeviceInfoDialog::showUploadButton()
 {
-    mButtonBox->button(QDialogButtonBox::Ok)->show();
+    mEdited = true;
+    updateUploadButton();
+}
+
+void DeviceInfoDialog::updateUploadButton()
+{
+    QPushButton *upload = mButtonBox->button(QDialogButtonBox::Ok);
+    const bool nameOk = mDeviceNameEdit->hasAcceptableInput();
+    upload->setEnabled(mEdited && nameOk);
+    if (!mEdited)
+        upload->setToolTip(tr("Nothing to upload yet: no field has been changed."));
+    else if (!nameOk)
+        upload->setToolTip(Tebil::deviceNameRefusal(mDeviceNameEdit->text(), Tebil::DeviceNameKind::Device));
+    else
+        upload->setToolTip(QString());
 }
 
 void DeviceInfoDialog::loadNetworkSettings()
@@ -548,8 +560,8 @@ void DeviceInfoDialog::accept()
 
 void DeviceInfoDialog::reject()
 {
-    // "Upload Changes" shows once something was edited; while the upload runs the buttons are disabled.
-    const bool unsentEdits = !mFinished && mButtonBox->isEnabled() && !mButtonBox->button(QDialogButtonBox::Ok)->isHidden();
+    // While the upload runs the buttons are disabled.
+    const bool unsentEdits = !mFinished && mButtonBox->isEnabled() && mEdited;
     if (unsentEdits) {
         QMessageBox box(QMessageBox::Question, tr("Discard Changes?"),
                         tr("The changes made to \"%1\" have not been uploaded. Close and discard them?")

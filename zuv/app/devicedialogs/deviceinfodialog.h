@@ -73,13 +73,16 @@ private:
     void submitVendorSerial();
     void submitDeviceDataStage();
     void showSetDeviceInfoFailure(int reason);
+    //! Something was edited: there is something to upload.
     void showUploadButton();
+    void updateUploadButton();
 
     Tebik::Device *mDevice;
     const Tebil::VendorInformation *mVendorInfo;
     Tebil::DeviceStringValidator *mNameValidator;
     DeviceInfoUpload mUpload;
     bool mFinished = false;
+    bool mEdited = false;
 
     QGroupBox *mNetworkGroup;
     QLineEdit *mDeviceNameEdit;

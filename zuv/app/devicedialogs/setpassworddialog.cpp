@@ -132,7 +132,14 @@ void SetPasswordDialog::validatePins()
         state = Empty;
     else if (mPin1->hasAcceptableInput() && mPin2->hasAcceptableInput())
         state = mPin1->text() == mPin2->text() ? Match : Mismatch;
-    mButtonBox->button(QDialogButtonBox::Ok)->setEnabled(state == Match);
+    QPushButton *set = mButtonBox->button(QDialogButtonBox::Ok);
+    set->setEnabled(state == Match);
+    switch (state) {
+    case Empty: set->setToolTip(tr("Type the same PIN of 4 digits in both fields.")); break;
+    case Incomplete: set->setToolTip(tr("A PIN has 4 digits.")); break;
+    case Mismatch: set->setToolTip(tr("The repeated PIN is not the same.")); break;
+    case Match: set->setToolTip(QString()); break;
+    }
     // Both typed but still refused: the red frame alone would not say that a PIN is short.
     mErrorLabel->setText(state == Incomplete ? tr("Error: A PIN has 4 digits.")
                                              : tr("Error: The repeated PIN is not the same!"));
