@@ -6,6 +6,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/richtextdelegate.h"
 
+#include <QListView>
 #include <QStringListModel>
 
 namespace Tebil {
@@ -56,9 +57,31 @@ HandleXoverDuplicatesDialog::HandleXoverDuplicatesDialog(const Tebik::XoverPrese
         mReuploadKeys = duplicateEntryKeys(mDuplicates);
         accept();
     });
+    fitListToRows();
 }
 
 HandleXoverDuplicatesDialog::~HandleXoverDuplicatesDialog() = default;
+
+void HandleXoverDuplicatesDialog::fitListToRows()
+{
+    // A few rows would sit at the top of a list of the default height, the rest of the dialog empty below them: the
+    // list is as tall as they are. Rows beyond that height scroll.
+    QListView *list = mUi->duplicateList;
+    list->ensurePolished();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.rect = QRect(0, 0, -1, -1); // unwrapped, as the list lays its rows out
+    int height = 2 * list->frameWidth();
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        height += list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).height() + 2 * list->spacing();
+    if (height > list->sizeHint().height())
+        return;
+    list->setMaximumHeight(height);
+    // The form's height was made for the longest list: the dialog takes the height of what it now holds.
+    layout()->activate();
+    resize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height());
+}
 
 QStringList HandleXoverDuplicatesDialog::duplicateRowTexts(const Tebik::XoverPresetInfoList &uploadList,
                                                            const QList<XoverPresetDuplicateAge> &duplicates)

@@ -48,6 +48,8 @@ public:
     static QString reuploadButtonText(const QList<XoverPresetDuplicateAge> &duplicates);
 
 private:
+    void fitListToRows();
+
     std::unique_ptr<Ui::HandleXoverDuplicatesDialog> mUi;
     QList<XoverPresetDuplicateAge> mDuplicates;
     QList<Key> mSkipKeys;

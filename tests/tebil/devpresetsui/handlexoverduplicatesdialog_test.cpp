@@ -213,4 +213,32 @@ TEST(HandleXoverDuplicatesDialog, FormMatchesItsDescription)
     EXPECT_EQ(child<QListView>(dialog, "duplicateList")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST(HandleXoverDuplicatesDialog, TheListIsAsTallAsItsRowsUpToAScrollingLength)
+{
+    for (const int count : {1, 3, 40}) {
+        QList<std::optional<int>> ages;
+        while (ages.size() < count)
+            ages << 0;
+        HandleXoverDuplicatesDialog dialog(uploadList(count), duplicates(ages), QStringLiteral("Amp"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto *list = child<QListView>(dialog, "duplicateList");
+        int rows = 0;
+        for (int n = 0; n < count; ++n)
+            rows += list->visualRect(list->model()->index(n, 0)).height();
+        const int empty = list->viewport()->height() - rows;
+        if (count < 40) {
+            EXPECT_GE(empty, 0) << count << " rows: every row shows whole";
+            EXPECT_LT(empty, rows / count) << count << " rows leave no empty space below them";
+            const QLabel *explanation = child<QLabel>(dialog, "explanation");
+            EXPECT_LT(explanation->height() - explanation->heightForWidth(explanation->width()),
+                      explanation->fontMetrics().height())
+                << count << " rows: the dialog is no taller than what it says, nor its room given to the sentence";
+        } else {
+            EXPECT_LT(empty, 0) << "a long list scrolls";
+            EXPECT_LT(dialog.height(), 600) << "and keeps the dialog on the screen";
+        }
+    }
+}
+
 } // namespace
