@@ -1,6 +1,7 @@
 #include "zuv/tools/simplemonitoringwindow.h"
 
 #include "tebik/device/device.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/device/devicetypeid.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -90,6 +91,8 @@ void SimpleMonitoringWindow::buildForm()
     grid->addWidget(new QLabel(tr("Self Diagnostic"), info), 2, 2, 1, 2);
     diagnosticDisplay = new QTextBrowser(info);
     diagnosticDisplay->setSizePolicy(QSizePolicy::Expanding, diagnosticDisplay->sizePolicy().verticalPolicy());
+    // Words wrap whole: breaking anywhere would split the last word kept with the one before ("error" over "s").
+    diagnosticDisplay->setWordWrapMode(QTextOption::WordWrap);
     grid->addWidget(diagnosticDisplay, 3, 2, 1, 2);
     layout->addWidget(info);
 }
@@ -106,7 +109,8 @@ void SimpleMonitoringWindow::updateSelfDiagnostic()
 {
     const QStringList problems = Tebil::presetLibraryProblems(device());
     if (problems.isEmpty()) {
-        diagnosticDisplay->setHtml(tr("Device self diagnostic reports no errors"));
+        // Narrowed, the sentence wraps: its last line never holds "errors" alone.
+        diagnosticDisplay->setHtml(Tebik::lastWordsKeptTogether(tr("Device self diagnostic reports no errors")));
     } else {
         QString html = QStringLiteral("<ul>");
         for (const QString &p : problems)

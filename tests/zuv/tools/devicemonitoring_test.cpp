@@ -27,13 +27,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using Zuv::Mui::DeviceMeterWidget;
@@ -366,6 +370,31 @@ TEST_F(Monitoring, SelfDiagnosticMarksProblems)
     SimpleMonitoringWindow window(sync, &repository(), &namer);
     const bool alert = window.diagnosticDisplay->property("isAlert").toBool();
     EXPECT_EQ(alert, !window.diagnosticDisplay->toPlainText().contains(QStringLiteral("reports no errors")));
+}
+
+TEST_F(Monitoring, TheSelfDiagnosticSentenceNeverLeavesItsLastWordAloneOnALine)
+{
+    SimpleMonitoringWindow window(sync, &repository(), &namer);
+    ASSERT_FALSE(window.diagnosticDisplay->property("isAlert").toBool());
+    QTextDocument *document = window.diagnosticDisplay->document();
+    const QFontMetrics metrics(document->defaultFont());
+    const int widest = metrics.horizontalAdvance(document->toPlainText());
+    // Every width at which the sentence wraps, down to a few letters a line.
+    const int narrowest = std::max(metrics.horizontalAdvance(QStringLiteral("diagnostic")),
+                                   metrics.horizontalAdvance(QStringLiteral("no errors")));
+    for (int width = widest; width > narrowest; width -= 3) {
+        document->setTextWidth(width);
+        document->size(); // lays the text out at that width
+        const QTextBlock block = document->firstBlock();
+        QTextLayout *layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        if (layout->lineCount() < 2)
+            continue;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const QString line = block.text().mid(last.textStart(), last.textLength()).trimmed();
+        EXPECT_TRUE(line.contains(QLatin1Char(' ')) || line.contains(QChar(0x00A0)))
+            << "at " << width << " px the last line reads \"" << line.toStdString() << "\"";
+    }
 }
 
 } // namespace
