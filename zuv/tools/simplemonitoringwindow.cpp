@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -60,8 +61,8 @@ Tebik::Device *SimpleMonitoringWindow::device() const
 void SimpleMonitoringWindow::buildForm()
 {
     resize(400, 627);
-    Tebik::keepWindowOnScreen(
-        this, QStringLiteral("monitoringWindowGeometry/%1").arg(device()->uniqueId(), 8, 16, QLatin1Char('0')));
+    mGeometryKey = QStringLiteral("monitoringWindowGeometry/%1").arg(device()->uniqueId(), 8, 16, QLatin1Char('0'));
+    Tebik::keepWindowOnScreen(this, mGeometryKey);
     auto *layout = new QVBoxLayout(this);
     heading = new QLabel(QStringLiteral("<h2>Monitoring xyz</h2>"), this);
     heading->setProperty("ziz4_style", tr("heading"));
@@ -234,8 +235,13 @@ void SimpleMonitoringWindow::showEvent(QShowEvent *event)
             own->activate();
     }
     layout()->activate();
-    if (width() < sizeHint().width())
-        resize(sizeHint().width(), height());
+    // Opened for the first time the window takes the width its content asks for; reopened, the width the user
+    // narrowed it to, as long as its content fits.
+    const bool leftByUser = mShownBefore || QSettings().contains(mGeometryKey);
+    mShownBefore = true;
+    const int least = leftByUser ? minimumSizeHint().width() : sizeHint().width();
+    if (width() < least)
+        resize(least, height());
     QDialog::showEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "tebil/devices/abstractsyncmanager.h"
 
 #include <QDialog>
@@ -62,6 +64,9 @@ private:
     const Tebik::DeviceConfigRepo *mConfigRepo;
     const DeviceModelNamer *mTypeExpert;
     Tebil::SyncCategoryHold mMonitoringHold;
+    //! Where the window's geometry is stored; once there, its width is the one the user left it at.
+    QString mGeometryKey;
+    bool mShownBefore = false;
 };
 
 } // namespace Zuv::Mui

@@ -34,6 +34,7 @@
 #include <QtEndian>
 
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -363,6 +364,25 @@ TEST_F(Monitoring, TheDspReportIsShownWholeBesideTheMeters)
         window.close();
     }
     listingSync->stopPulsing();
+}
+
+TEST_F(Monitoring, ReopenedItKeepsTheNarrowerWidthItWasLeftAt)
+{
+    QSettings().remove(QStringLiteral("monitoringWindowGeometry")); // opened for the first time
+    SimpleMonitoringWindow window(sync, &repository(), &namer);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int least = window.minimumSizeHint().width();
+    ASSERT_LT(least, window.width()) << "a window that cannot be narrowed shows nothing here";
+    const int narrower = (least + window.width()) / 2;
+    window.resize(narrower, window.height());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return window.width() == narrower; }, 10000));
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.width(), narrower);
+    window.close();
 }
 
 TEST_F(Monitoring, SelfDiagnosticMarksProblems)
