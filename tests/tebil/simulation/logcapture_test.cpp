@@ -5,6 +5,7 @@
 
 #include "logcapture.h"
 
+#include <QDebug>
 #include <QFuture>
 #include <QList>
 #include <QSemaphore>

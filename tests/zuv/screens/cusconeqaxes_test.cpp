@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Screens, CustomControllerEqPlotGainLabelsStayApartAtItsLeastHeight)
+TEST(CusConEqAxes, GainLabelsStayApartAtThePlotsLeastHeight)
 {
     const Tebil::DCRUniversal repository;
     QWidget window;

@@ -95,6 +95,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1028,6 +1029,13 @@ TEST(Screens, CustomControllerCreatorWithLongChannelNames)
 
     // The creator reads the devices' live presets; a user names their first channels meanwhile, as the
     // controller's channel name field does: into the live preset, which goes to the device.
+    // The sweeps that follow name pages after the channels: the names the devices had come back at the end.
+    QList<QPair<QPointer<Tebik::DPreset>, QString>> namedBefore;
+    const auto restoreNames = qScopeGuard([&namedBefore, &nameAddr] {
+        for (const auto &named : namedBefore)
+            if (named.first)
+                named.first->setValue(nameAddr, named.second, true);
+    });
     for (const char *name : {"DEMO Amp", "DEMO Amp2"}) {
         ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
         auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(
@@ -1037,6 +1045,7 @@ TEST(Screens, CustomControllerCreatorWithLongChannelNames)
             [sync] { return sync->preset()->childCount(Tebik::TIAddr{"device"}, QStringLiteral("input")) > 0; },
             20000))
             << name;
+        namedBefore.append({sync->preset(), sync->preset()->value(nameAddr).toString()});
         sync->preset()->setValue(nameAddr, longName, true);
         ASSERT_EQ(sync->preset()->value(nameAddr).toString(), longName) << name;
     }

@@ -79,8 +79,11 @@ bool askWindowManagerToMaximise(const QWidget *window, bool maximise)
     xcb_send_event(connection.get(), 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
-    xcb_flush(connection.get());
-    return true;
+    // A round trip before the connection closes: a request only flushed may still be unread by the server
+    // when the connection goes, and the manager then never hears of it (seen as every other request lost).
+    const Reply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr), &std::free);
+    return done != nullptr;
 }
 
 } // namespace ScreenTest
