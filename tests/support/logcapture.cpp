@@ -22,6 +22,7 @@ LogCapture::LogCapture()
 {
     {
         const std::lock_guard<std::mutex> lock(linesMutex());
+        mOuter = sCurrent;
         sCurrent = this;
     }
     mPrevious = qInstallMessageHandler(&LogCapture::handler);
@@ -32,7 +33,7 @@ LogCapture::~LogCapture()
     qInstallMessageHandler(mPrevious);
     // A thread that took the handler before it was put back still calls it: it finds no recorder.
     const std::lock_guard<std::mutex> lock(linesMutex());
-    sCurrent = nullptr;
+    sCurrent = mOuter;
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -69,6 +70,12 @@ QStringList LogCapture::lines() const
     for (const auto &line : mLines)
         result << line.second;
     return result;
+}
+
+QList<QPair<QtMsgType, QString>> LogCapture::entries() const
+{
+    const std::lock_guard<std::mutex> lock(linesMutex());
+    return mLines;
 }
 
 QString LogCapture::all() const

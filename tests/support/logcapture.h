@@ -11,7 +11,8 @@ namespace ZuvTest {
 /*!
  * Records every log line while it lives, from whichever thread logs it: work
  * on the global pool logs beside the test's own thread, and may still do so
- * while the recorder goes away.
+ * while the recorder goes away. A recorder made while another lives takes
+ * the lines until it goes; the other then records again.
  */
 class LogCapture
 {
@@ -28,6 +29,8 @@ public:
     //! Whether a line of any type contains text.
     bool contains(const QString &text) const;
     QStringList lines() const;
+    //! Every line with its type, in the order logged.
+    QList<QPair<QtMsgType, QString>> entries() const;
     //! Every line with its type's number in front, for a failure message.
     QString all() const;
     void clear();
@@ -36,6 +39,7 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
     static LogCapture *sCurrent;
     QtMessageHandler mPrevious = nullptr;
+    LogCapture *mOuter = nullptr;
     QList<QPair<QtMsgType, QString>> mLines;
 };
 

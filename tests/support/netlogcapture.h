@@ -1,7 +1,9 @@
 #pragma once
-// Collects the log lines written while it lives, with their levels. Not
-// logcapture.h's LogCapture: a program links both, and two classes of one
-// name would share the constructor the linker keeps.
+// Collects the log lines written while it lives, with their levels, through
+// the one recorder every test program links (logcapture.h): lines come from
+// any thread.
+
+#include "logcapture.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,20 +14,11 @@ namespace ZuvTest {
 class LevelLogCapture
 {
 public:
-    LevelLogCapture()
-    {
-        lines().clear();
-        mPrevious = qInstallMessageHandler(&LevelLogCapture::handle);
-    }
-    ~LevelLogCapture() { qInstallMessageHandler(mPrevious); }
-    LevelLogCapture(const LevelLogCapture &) = delete;
-    LevelLogCapture &operator=(const LevelLogCapture &) = delete;
-
     //! Whether a line of at least the given level contains the text.
     bool contains(const QString &text, QtMsgType atLeast = QtWarningMsg) const
     {
-        for (const Line &l : lines()) {
-            if (rank(l.type) >= rank(atLeast) && l.text.contains(text))
+        for (const auto &line : mLog.entries()) {
+            if (rank(line.first) >= rank(atLeast) && line.second.contains(text))
                 return true;
         }
         return false;
@@ -33,28 +26,13 @@ public:
     int count(const QString &text) const
     {
         int n = 0;
-        for (const Line &l : lines())
-            n += l.text.contains(text) ? 1 : 0;
+        for (const QString &line : mLog.lines())
+            n += line.contains(text) ? 1 : 0;
         return n;
     }
-    QStringList all() const
-    {
-        QStringList result;
-        for (const Line &l : lines())
-            result.append(l.text);
-        return result;
-    }
+    QStringList all() const { return mLog.lines(); }
 
 private:
-    struct Line {
-        QtMsgType type;
-        QString text;
-    };
-    static QList<Line> &lines()
-    {
-        static QList<Line> sLines;
-        return sLines;
-    }
     static int rank(QtMsgType type)
     {
         switch (type) {
@@ -66,12 +44,8 @@ private:
         }
         return 0;
     }
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        lines().append({type, text});
-    }
 
-    QtMessageHandler mPrevious = nullptr;
+    LogCapture mLog;
 };
 
 } // namespace ZuvTest

@@ -1,51 +1,25 @@
 #pragma once
-// Collects the log messages written while it lives.
+// Collects the log messages written while it lives, from any thread, through
+// the recorder every test program links.
+
+#include "logcapture.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
-
-#include <utility>
 
 namespace ZuvTest {
 
 class MessageCapture
 {
 public:
-    MessageCapture()
-    {
-        sCurrent = this;
-        mPrevious = qInstallMessageHandler(&MessageCapture::handler);
-    }
-    ~MessageCapture()
-    {
-        qInstallMessageHandler(mPrevious);
-        sCurrent = nullptr;
-    }
-    MessageCapture(const MessageCapture &) = delete;
-    MessageCapture &operator=(const MessageCapture &) = delete;
-
     //! Whether a message of the type contains the text.
-    bool contains(QtMsgType type, const QString &text) const
-    {
-        for (const auto &m : mMessages) {
-            if (m.first == type && m.second.contains(text))
-                return true;
-        }
-        return false;
-    }
-    const QList<std::pair<QtMsgType, QString>> &messages() const { return mMessages; }
+    bool contains(QtMsgType type, const QString &text) const { return mLog.contains(type, text); }
+    QList<QPair<QtMsgType, QString>> messages() const { return mLog.entries(); }
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (sCurrent)
-            sCurrent->mMessages.append({type, text});
-    }
-
-    inline static MessageCapture *sCurrent = nullptr;
-    QtMessageHandler mPrevious = nullptr;
-    QList<std::pair<QtMsgType, QString>> mMessages;
+    LogCapture mLog;
 };
 
 } // namespace ZuvTest

@@ -43,24 +43,14 @@ void MapContext::setAmplifier(const Tebik::AmplifierCharacteristic *amplifier)
     set("amplifier-characteristic", QVariant::fromValue(amplifier));
 }
 
-WarningRecorder *WarningRecorder::sCurrent = nullptr;
-
-WarningRecorder::WarningRecorder()
+QStringList WarningRecorder::lines() const
 {
-    sCurrent = this;
-    mPrevious = qInstallMessageHandler(&WarningRecorder::handler);
-}
-
-WarningRecorder::~WarningRecorder()
-{
-    qInstallMessageHandler(mPrevious);
-    sCurrent = nullptr;
-}
-
-void WarningRecorder::handler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (sCurrent && type == QtWarningMsg)
-        sCurrent->lines.append(message);
+    QStringList warnings;
+    for (const auto &line : mLog.entries()) {
+        if (line.first == QtWarningMsg)
+            warnings << line.second;
+    }
+    return warnings;
 }
 
 Tebil::DCRUniversal *DevPresets::sRepo = nullptr;

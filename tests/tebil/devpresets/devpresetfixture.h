@@ -8,6 +8,8 @@
 #include "tebik/preset/tree/presetcontext.h"
 #include "tebik/preset/tree/tiaddr.h"
 
+#include "logcapture.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -47,21 +49,14 @@ public:
     QHash<Tebik::TIAddr, QVariant> mValues;
 };
 
-//! Records warnings while it lives.
+//! Records warnings while it lives, from any thread.
 class WarningRecorder
 {
 public:
-    WarningRecorder();
-    ~WarningRecorder();
-    WarningRecorder(const WarningRecorder &) = delete;
-    WarningRecorder &operator=(const WarningRecorder &) = delete;
-
-    QStringList lines;
+    QStringList lines() const;
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
-    static WarningRecorder *sCurrent;
-    QtMessageHandler mPrevious;
+    ZuvTest::LogCapture mLog;
 };
 
 //! The embedded descriptions with the developer rules registered, one repository per suite.

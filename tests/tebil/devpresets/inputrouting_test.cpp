@@ -55,10 +55,10 @@ TEST_F(DevPresets, InputsFeedingAnOutputFollowTheMembersOfItsType)
     {
         WarningRecorder warnings;
         EXPECT_EQ(Tebil::inputsFeedingOutput(*p, Tebik::deviceOutputAddr(0)), inputs({0, 2, 3}));
-        ASSERT_EQ(warnings.lines.size(), 1);
-        EXPECT_TRUE(warnings.lines.at(0).startsWith(QStringLiteral("dph: preset inconsistent:")));
-        EXPECT_TRUE(warnings.lines.at(0).contains(QStringLiteral("Dante3")));
-        EXPECT_TRUE(warnings.lines.at(0).endsWith(QStringLiteral("not found in inputs!")));
+        ASSERT_EQ(warnings.lines().size(), 1);
+        EXPECT_TRUE(warnings.lines().at(0).startsWith(QStringLiteral("dph: preset inconsistent:")));
+        EXPECT_TRUE(warnings.lines().at(0).contains(QStringLiteral("Dante3")));
+        EXPECT_TRUE(warnings.lines().at(0).endsWith(QStringLiteral("not found in inputs!")));
     }
     EXPECT_EQ(Tebil::inputsFeedingOutput(*p, Tebik::deviceOutputAddr(1)), inputs({2, 3}));
     EXPECT_TRUE(Tebil::inputsFeedingOutput(*p, Tebik::deviceOutputAddr(2)).isEmpty());

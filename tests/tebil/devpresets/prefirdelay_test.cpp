@@ -99,8 +99,8 @@ TEST_F(DevPresets, AutomaticPreFirDelayStopsAtTheDelayLimit)
     const int limit = int(p->recommendedRange(addr("/device/output/pre-fir-delay")).second);
     EXPECT_EQ(limit, 65534 - 100);
     EXPECT_EQ(get(*p, "/device/output/pre-fir-delay").toInt(), limit);
-    ASSERT_EQ(warnings.lines.size(), 1);
-    EXPECT_TRUE(warnings.lines.first().contains(QStringLiteral("limited to 65434"))) << warnings.lines.first().toStdString();
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().first().contains(QStringLiteral("limited to 65434"))) << warnings.lines().first().toStdString();
 }
 
 TEST(PreFirDelay, RoundingFollowsTheDelaySteps)

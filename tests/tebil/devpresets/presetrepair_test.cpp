@@ -51,12 +51,12 @@ TEST_F(DevPresets, InvalidValuesAreClampedToTheirRange)
     WarningRecorder log;
     EXPECT_TRUE(sameIssues(Tebil::repairPresetErrors(*p, {gain}), {gain}));
     EXPECT_EQ(get(*p, "/device/output/gain").toDouble(), 20.0);
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("Value \"/device[0]/output[0]/gain[0]\" to high: 25")));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Value \"/device[0]/output[0]/gain[0]\" to high: 25")));
 
     // Already in range: a false positive, neither changed nor returned.
     EXPECT_TRUE(Tebil::repairPresetErrors(*p, {gain}).isEmpty());
-    EXPECT_TRUE(log.lines.last().startsWith(QStringLiteral("Despite error report,")));
+    EXPECT_TRUE(log.lines().last().startsWith(QStringLiteral("Despite error report,")));
     EXPECT_TRUE(Tebil::repairPresetErrors(*p, {issue(3, {"/device/output/crossover-fir/target-delay"})}).isEmpty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(DevPresets, OutputsLeaveInputsTheDeviceDoesNotOffer)
     set(*p, "/device/output[1]/inputtype", 7);
     WarningRecorder log;
     EXPECT_TRUE(Tebil::repairPresetErrors(*p, {choice}).isEmpty());
-    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("Seemingly false positive for")));
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Seemingly false positive for")));
     // An issue without the output's address has nothing to repair.
     EXPECT_TRUE(Tebil::repairPresetErrors(*p, {issue(1, {"/context/available-inputs"})}).isEmpty());
 }
@@ -199,7 +199,7 @@ TEST_F(DevPresets, AmplifierValuesAndStructureAreRepaired)
     EXPECT_TRUE(p->item(addr("/device/output[1]/maxv"))->hasValue(amplifier.maxOutputVoltage(0)));
     WarningRecorder log;
     EXPECT_TRUE(Tebil::repairPresetErrors(*p, {values.first()}).isEmpty());
-    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("Got an error report about")));
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Got an error report about")));
 
     const PresetIssue outputs = issue(2, {"/context/amplifier-characteristic", "/device/output"});
     EXPECT_EQ(Tebil::repairPresetErrors(*p, {outputs}).size(), 1);
@@ -219,6 +219,6 @@ TEST_F(DevPresets, MissingMeasurementsBecomeFlat)
     WarningRecorder log;
     EXPECT_EQ(Tebil::repairPresetErrors(*p, {issue(4, {"/device/output[2]/measurement-id"})}).size(), 1);
     EXPECT_EQ(get(*p, "/device/output[2]/measurement-id").toInt(), 0);
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Preset pointed to non-existing measurement. Setting to Flat.")});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Preset pointed to non-existing measurement. Setting to Flat.")});
     EXPECT_TRUE(Tebil::repairPresetErrors(*p, {issue(4, {"/device/xover-lock/output-map[1]"})}).isEmpty());
 }

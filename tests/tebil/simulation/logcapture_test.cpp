@@ -107,4 +107,21 @@ TEST(LogCaptureOnThePool, RecordersComeAndGoWhilePoolThreadsLogOn)
         task.waitForFinished();
 }
 
+/*!
+ * A recorder made while another lives, as a test's own beside its fixture's,
+ * takes the lines while it lives; the other records again once it is gone.
+ */
+TEST(LogCaptureOnThePool, AnInnerRecorderGivesTheLinesBackToTheOuterOneWhenItGoes)
+{
+    ZuvTest::LogCapture outer;
+    qWarning("before the inner one");
+    {
+        ZuvTest::LogCapture inner;
+        qWarning("while the inner one lives");
+        EXPECT_EQ(inner.lines(), QStringList{QStringLiteral("while the inner one lives")});
+    }
+    qWarning("after the inner one");
+    EXPECT_EQ(outer.lines(), (QStringList{QStringLiteral("before the inner one"), QStringLiteral("after the inner one")}));
+}
+
 } // namespace
