@@ -383,8 +383,7 @@ void AbstractConfigurationWidget::removeOutput(Qt::KeyboardModifiers modifiers)
              << "outputs left, shouldFreeze=" << freeze;
     if (freeze)
         Tebil::switchToCustomCrossover(*mPreset);
-    device->removeChild(device->child(kConfigOutput, index));
-    Tebil::refreshOutputInputTypes(*mPreset);
+    Tebil::removeOutput(*mPreset, index);
     if (mPreset->configTypeId() == kOutputMapConfigType)
         Tebil::rebuildOutputMap(*mPreset);
 }
