@@ -4,8 +4,8 @@
 // page with the pointer
 // moved over the window as the window system moves it. The readout goes
 // however the pointer, or the plot, goes away, follows the canvas as it
-// changes under a still pointer, and never lies under the phase plot's
-// strip.
+// changes under a still pointer (a modal dialog over the window included),
+// and never lies under the phase plot's strip.
 
 #include "pointerrig.h"
 
@@ -13,9 +13,15 @@
 #include "zuv/designer/plots/logfrequencyplots.h"
 #include "zuv/designer/plots/phaseplot.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -29,6 +35,11 @@ const char *nameOf(Plot plot)
 {
     const char *const names[] = {"Amplitude", "GroupDelay", "Phase", "FirCoefficients"};
     return names[int(plot)];
+}
+
+void PrintTo(Plot plot, std::ostream *out)
+{
+    *out << nameOf(plot);
 }
 
 std::unique_ptr<QwtPlot> makePlot(Plot which)
@@ -106,6 +117,50 @@ INSTANTIATE_TEST_SUITE_P(Changes, PlotReadoutFollowTest,
                              return std::string(nameOf(std::get<0>(info.param))) +
                                     ZuvTest::nameOf(std::get<1>(info.param));
                          });
+
+using PlotReadoutDialogTest = PlotReadoutFixture<Plot>;
+
+/*!
+ * A modal dialog over the window changes what the plot shows while the
+ * pointer rests on its canvas, as an import or a crossover, EQ or delay
+ * dialog does. Closed, the dialog that lay under the pointer leaves the
+ * window entered there, with no move: the readout tells what the plot's
+ * current scales give at the pointer, all of it shown.
+ */
+TEST_P(PlotReadoutDialogTest, AfterADialogTheReadoutTellsTheCurrentScales)
+{
+    show(GetParam());
+    QwtPicker *picker = ZuvTest::readoutPickerOf(plot.get());
+    ASSERT_TRUE(picker);
+    const QPoint on = ZuvTest::readoutPlace(plot.get());
+    ASSERT_NE(on, QPoint(-1, -1)) << "no place on the bare canvas";
+    const QPoint inWindow = rig.onWindow(plot->canvas(), on);
+    rig.pointerTo(inWindow);
+    ASSERT_FALSE(ZuvTest::readoutRect(picker).isEmpty()) << "no readout at the pointer";
+    const QString before = picker->trackerText(picker->trackerPosition()).text();
+
+    QDialog dialog(&rig.tabs);
+    QTimer::singleShot(0, &dialog, [&] {
+        ZuvTest::widenTheBottomScale(plot.get());
+        dialog.accept();
+    });
+    dialog.exec();
+    QEnterEvent enter(inWindow, inWindow, rig.tabs.mapToGlobal(inWindow));
+    QCoreApplication::sendEvent(rig.tabs.windowHandle(), &enter);
+    ZuvTest::deliverPostedEvents();
+
+    const QString expected = picker->trackerText(on).text();
+    ASSERT_NE(expected, before) << "nothing changed under the pointer";
+    const QRect drawn = ZuvTest::drawnReadoutRect(plot.get());
+    ASSERT_FALSE(drawn.isEmpty()) << "no readout at the pointer, where the scales give " << expected.toStdString();
+    EXPECT_EQ(picker->trackerText(picker->trackerPosition()).text().toStdString(), expected.toStdString())
+        << "the readout tells what the plot showed before the dialog";
+    EXPECT_EQ(ZuvTest::overlaysShownOn(plot.get()).boundingRect(), drawn) << "the overlay shows other than the readout";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plots, PlotReadoutDialogTest,
+                         ::testing::Values(Plot::Amplitude, Plot::GroupDelay, Plot::Phase, Plot::FirCoefficients),
+                         [](const ::testing::TestParamInfo<Plot> &info) { return std::string(nameOf(info.param)); });
 
 TEST(PhasePlotReadout, TheReadoutLiesClearOfTheStrip)
 {
