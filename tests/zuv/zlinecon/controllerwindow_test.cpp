@@ -18,6 +18,9 @@
 #include "zuv/zlinecon/routing/outputsettingsdialog.h"
 #include "zuv/zlinecon/channel/tablogicalchannel.h"
 #include "zuv/zlinecon/dashboard/tabmain.h"
+#include "zuv/zlinecon/eq/amp2eqtablemodel.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "zuv/zlinecon/dashboard/logicalchannelcontrol.h"
 #include "zuv/zlinecon/statuswidget.h"
 #include "zuv/zlinecon/toolbar.h"
@@ -418,6 +421,58 @@ TEST_F(Window, AtItsSmallestTheWindowStillGivesAChannelItsMinimumSize)
         5000))
         << "the window " << window->width() << "x" << window->height() << ", the smallest "
         << smallest().width() << "x" << smallest().height();
+}
+
+/*!
+ * A channel with as many EQ bands as it takes, a custom controller's among
+ * them: a window opened on it needs no more width than one opened on the
+ * few bands before, it fits a 1366x768 screen with its frame, and every page
+ * needs that width, so that the window keeps its width and its pages their
+ * top row as the user goes through them.
+ */
+TEST_F(Window, AChannelFullOfEqBandsFitsA1366PxScreenAndEveryPageTheSameWidth)
+{
+    factory->setWindowStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
+    // What the window's content needs: the window's own minimum is also bound by the screen's room, which on the
+    // offscreen platform's screen is less than the content needs.
+    const auto leastWidths = [](ControllerWindow *opened) {
+        QList<int> least;
+        for (int i = 0; i < opened->tabWidget()->count(); ++i) {
+            opened->tabWidget()->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            least << opened->layout()->minimumSize().width();
+        }
+        // Back on the first page, after every page has shown once.
+        opened->tabWidget()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        return least << opened->layout()->minimumSize().width();
+    };
+    install("bands", {control("Eq", CusConCtlType::EqParametric, 0, 4)});
+    auto *page = qobject_cast<ZlineCon::TabLogicalChannel *>(tabOf(0));
+    ASSERT_TRUE(page);
+    ZlineCon::Amp2EqTableModel *eq = page->eqModel();
+    ASSERT_TRUE(waitUntil([&] { return eq->externalBands().size() == 4; }, 5000));
+    // Opened on a live preset already there, the window holds the room its pages ask for from the start.
+    ControllerWindow *few = openWindow();
+    ASSERT_TRUE(few && QTest::qWaitForWindowExposed(few));
+    const int fewBands = leastWidths(few).first();
+
+    // Every band the channel takes: its own fill what the controller's leave.
+    const int most = eq->listItem()->description()->childSpec(tag("eq")).maxElements;
+    ASSERT_GE(most, 20);
+    rewrite([most](Tebik::DPreset &p) { p.setChildCount(inputAddr(0), tag("eq"), most - 4); });
+    ASSERT_TRUE(waitUntil([&] { return eq->rowCount() == most; }, 5000));
+    ASSERT_FALSE(eq->canAppendItem());
+
+    ControllerWindow *many = openWindow();
+    ASSERT_TRUE(many && QTest::qWaitForWindowExposed(many));
+    const int frame = many->frameGeometry().width() - many->width();
+    const QList<int> least = leastWidths(many);
+    EXPECT_EQ(least.first(), fewBands) << "the bands widened the window";
+    for (int i = 0; i < least.size(); ++i) {
+        EXPECT_LE(least.at(i) + frame, 1366) << "page " << (i % many->tabWidget()->count());
+        EXPECT_EQ(least.at(i), least.first()) << "page " << (i % many->tabWidget()->count());
+    }
 }
 
 TEST_F(Window, AChannelLeavingAndComingBackGetsItsOwnTab)

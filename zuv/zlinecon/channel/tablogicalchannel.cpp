@@ -395,7 +395,11 @@ void TabLogicalChannel::finishEqSection()
     mEqTable->setSelectionMode(QAbstractItemView::NoSelection);
     mEqTable->setEditTriggers(QAbstractItemView::AllEditTriggers);
     mEqTable->setFocusPolicy(Qt::NoFocus);
-    mEqTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // The bands scroll within the room the plot's column leaves them: sized to its bands, a channel with many
+    // (a custom controller's among them) widened the page, and with it the window past a 1366 px screen, and
+    // each page asked for another width as its bands were fitted.
+    mEqTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    mEqTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mEqTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mEqTable->horizontalHeader()->setMinimumSectionSize(tabPx(50));
     mEqTable->horizontalHeader()->setDefaultSectionSize(tabPx(50));
