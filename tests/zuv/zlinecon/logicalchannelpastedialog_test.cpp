@@ -17,7 +17,7 @@ using ZlineCon::LogicalChannelPasteDialog;
 
 namespace {
 
-const QStringList settingBoxTexts = {"EQ", "Gain", "Delay", "Name and color", "Polarity", "Speaker Preset", "Input"};
+const QStringList settingBoxTexts = {"EQ", "Gain", "Delay", "Name and colour", "Polarity", "Speaker Preset", "Input"};
 
 class PasteDialogTest : public ::testing::Test
 {

@@ -22,12 +22,14 @@
 #include "tebik/widgets/inputs/lineedit.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/plotcontrol.h"
+#include "tebik/widgets/editors/colourbutton.h"
 #include "tebik/widgets/tables/tableroles.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2monitoring.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -163,6 +165,22 @@ TEST_F(Tab, EditorsWriteTheChannelsItems)
     t->nameEdit()->setText(QStringLiteral("Stage Left"));
     Q_EMIT t->nameEdit()->editingFinished();
     EXPECT_EQ(live->value(inputAddr(0).child(tag("name"))).toString(), "Stage Left");
+}
+
+TEST_F(Tab, ItsTextsSpellColourAsTheRestOfTheApplicationDoes)
+{
+    TabLogicalChannel *t = tab(0);
+    EXPECT_EQ(t->colourButton()->button()->text().toStdString(), "Colour...");
+    for (const QWidget *widget : t->findChildren<QWidget *>()) {
+        QStringList texts{widget->toolTip()};
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            texts << label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            texts << button->text();
+        for (const QString &text : qAsConst(texts))
+            EXPECT_FALSE(text.contains(QLatin1String("color"), Qt::CaseInsensitive))
+                << widget->metaObject()->className() << ": " << text.toStdString();
+    }
 }
 
 TEST_F(Tab, ANameTypedOnBeyondWhatTheDeviceKeepsSaysSo)

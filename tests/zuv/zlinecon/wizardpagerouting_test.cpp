@@ -88,7 +88,7 @@ TEST(WizardPageRouting, FormTextsAndNames)
     EXPECT_EQ(page.title(), "Please configure your inputs and outputs");
     EXPECT_EQ(page.presetNameLabel()->text(), "W27 Front");
     EXPECT_EQ(page.changePresetButton()->text(), "Change");
-    EXPECT_EQ(page.colourButton()->button()->text(), "Color...");
+    EXPECT_EQ(page.colourButton()->button()->text(), "Colour...");
     EXPECT_EQ(page.nameEdit()->property("blockPos").toString(), "left");
     EXPECT_EQ(page.colourButton()->property("blockPos").toString(), "right");
     for (const char *name : {"label", "label_2", "label_4", "label_5", "line", "line_2"})
@@ -206,7 +206,7 @@ TEST(WizardPageRouting, NameAndColourEditsReachThePresetAndTheRowHeadersOnlyWhil
 
     prompt.answer = QColor(10, 200, 30);
     QTest::mouseClick(page.colourButton()->button(), Qt::LeftButton);
-    EXPECT_EQ(prompt.titles, QStringList({"Pick Channel Color..."}));
+    EXPECT_EQ(prompt.titles, QStringList({"Pick Channel Colour..."}));
     EXPECT_EQ(work->value(secondChannel.child(octag("colour"))).value<QColor>(), prompt.answer);
     EXPECT_EQ(outputTable(page)->headerData(1, Qt::Vertical, Qt::BackgroundRole).value<QColor>(), prompt.answer);
 

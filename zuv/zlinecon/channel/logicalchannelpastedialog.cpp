@@ -26,7 +26,7 @@ LogicalChannelPasteDialog::LogicalChannelPasteDialog(const QString &title, int s
     mEq = box(tr("EQ"));
     QCheckBox *gain = box(tr("Gain"));
     QCheckBox *delay = box(tr("Delay"));
-    QCheckBox *nameColour = box(tr("Name and color"));
+    QCheckBox *nameColour = box(tr("Name and colour"));
     QCheckBox *polarity = box(tr("Polarity"));
     mSpeaker = box(tr("Speaker Preset"));
     QCheckBox *input = box(tr("Input"));

@@ -157,8 +157,8 @@ TabLogicalChannel::TabLogicalChannel(Tebik::DPreset *preset, Tebil::SyncManagerA
     mPhaseButton->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("phase-invert"), 4));
     mPhaseButton->setToolTip(tr("Inverted Polarity"));
     mPhaseButton->setText(tr("Inverted Polarity"));
-    mColourButton->setText(tr("Color..."));
-    mColourButton->setTitle(tr("Pick Channel Color..."));
+    mColourButton->setText(tr("Colour..."));
+    mColourButton->setTitle(tr("Pick Channel Colour..."));
 
     const Tebik::TIAddr gain = address.child(TabGainTag);
     const std::pair<double, double> range =

@@ -71,8 +71,8 @@ WizardPageRouting::WizardPageRouting(Tebik::DPreset *work, const Tebik::TIAddr &
     mConnector = new Tebik::UiPresetConnector(mWork);
     mConnector->connectEditor(mNameEdit, mChannel.child(QStringLiteral("name")));
     mConnector->connectEditor(mColourButton, mChannel.child(QStringLiteral("colour")));
-    mColourButton->setText(tr("Color..."));
-    mColourButton->setTitle(tr("Pick Channel Color..."));
+    mColourButton->setText(tr("Colour..."));
+    mColourButton->setTitle(tr("Pick Channel Colour..."));
 
     connect(mWork, &Tebik::DPreset::valueChanged, this, &WizardPageRouting::onPresetValueChanged);
     connect(mChangePresetButton, &QPushButton::clicked, this, &ChannelRoutingPage::presetChangeRequested);
