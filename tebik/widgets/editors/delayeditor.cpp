@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include <cmath>
@@ -52,6 +53,42 @@ CautiousDoubleSpinBox *derivedBox(QWidget *parent, const char *name, const QStri
     return box;
 }
 
+/*!
+ * The delay in whole samples. A time typed into it as into a time field
+ * ("2.2695 ms", "0.5") stays in the field as not acceptable, so that Return
+ * or leaving puts the delay back as it was, where the toolkit's refusal of
+ * each mark and letter alone let the digits run together into a delay some
+ * hundred times the one meant.
+ */
+class WholeSamplesBox : public CautiousSpinBox
+{
+public:
+    using CautiousSpinBox::CautiousSpinBox;
+
+    //! What was typed, without the box's suffix and the blanks around it.
+    QString typed(const QString &text) const
+    {
+        QString number = text;
+        if (number.endsWith(suffix()))
+            number.chop(suffix().size());
+        return number.trimmed();
+    }
+
+    //! Whether \a text holds a number as a time field takes it, with a decimal mark or a unit.
+    bool holdsATime(const QString &text) const
+    {
+        static const QRegularExpression time(QStringLiteral("^-?\\d*([.,]\\d*)?\\s*\\p{L}*$"));
+        const QString number = typed(text);
+        return time.match(number).hasMatch() && number.contains(QRegularExpression(QStringLiteral("[.,\\p{L}]")));
+    }
+
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = CautiousSpinBox::validate(text, pos);
+        return state == QValidator::Invalid && holdsATime(text) ? QValidator::Intermediate : state;
+    }
+};
+
 DelayUnit unitOf(const QString &name)
 {
     if (name == QLatin1String("delayMsBox"))
@@ -76,7 +113,8 @@ DelayEditor::DelayEditor(QWidget *parent)
     layout->setSpacing(2);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    mSamples = new CautiousSpinBox(this);
+    auto *samples = new WholeSamplesBox(this);
+    mSamples = samples;
     mSamples->setObjectName(QStringLiteral("delaySamplesBox"));
     mSamples->setSuffix(tr(" smp"));
     mSamples->setSingleStep(2);
@@ -84,17 +122,17 @@ DelayEditor::DelayEditor(QWidget *parent)
     // cut the count ("224 smp").
     mSamples->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     mSamples->setKeyboardTracking(false);
-    // A decimal mark or a unit typed here says why it is dropped: silently left out, "2.2695 ms" made the rest
-    // of its digits 22695 samples, a delay two hundred times the one meant.
-    repolishOnValidation(mSamples->findChild<QLineEdit *>(), [this](const QString &text) {
-        QString typed = text;
-        if (typed.endsWith(mSamples->suffix()))
-            typed.chop(mSamples->suffix().size());
-        for (const QChar c : qAsConst(typed)) {
-            if (!c.isDigit() && c != QLatin1Char('-') && !c.isSpace())
-                return tr("The delay here is typed in whole samples: digits only.");
-        }
-        return QString();
+    // A time typed here says at once why it will not be taken: the field holds it until Return or leaving puts
+    // the delay back as it was.
+    const QString wholeSamples = tr("The delay here is typed in whole samples: digits only.");
+    QLineEdit *samplesField = mSamples->findChild<QLineEdit *>();
+    repolishOnValidation(samplesField, [samples, wholeSamples](const QString &text) {
+        return samples->holdsATime(text) ? wholeSamples : QString();
+    });
+    connect(samplesField, &QLineEdit::textEdited, this, [samples, samplesField, wholeSamples](const QString &text) {
+        if (samples->holdsATime(text))
+            QToolTip::showText(samplesField->mapToGlobal(QPoint(0, samplesField->height())), wholeSamples,
+                               samplesField);
     });
 
     mMs = derivedBox(this, "delayMsBox", tr(" ms"), 2);

@@ -102,6 +102,37 @@ TEST(DelayEditor, AKeystrokeTheSamplesBoxRefusesSaysWhy)
     }
 }
 
+// A time typed into the samples box as into a time field ("2.2695 ms", "0.5") is
+// not taken at all, and says why, where its digits alone made 22695 samples,
+// a delay two hundred times the one meant.
+TEST(DelayEditor, ATimeTypedIntoTheSamplesBoxLeavesTheDelayAsItWasAndSaysWhy)
+{
+    QWidget window;
+    auto *editor = new DelayEditor(&window);
+    editor->setRange(0, 48000);
+    editor->setReadOnly(false);
+    editor->setValue(100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char *typed : {"2.2695 ms", "3.5 smp", "12ft", "0.5"}) {
+        SCOPED_TRACE(typed);
+        QToolTip::hideText();
+        QAbstractSpinBox *box = editor->samplesBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        EXPECT_TRUE(QToolTip::isVisible() && QToolTip::text().contains(QLatin1String("whole samples")))
+            << QToolTip::text().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(editor->samplesBox()->value(), 100);
+        EXPECT_EQ(editor->samplesBox()->text(), QStringLiteral("100 smp"));
+    }
+    // A count is still taken as typed.
+    typeInto(editor->samplesBox(), QStringLiteral("224"));
+    EXPECT_EQ(editor->samplesBox()->value(), 224);
+}
+
 TEST(DelayEditor, ReadOnlyDerivedFieldsNeitherTakeTheFocusNorLookEditable)
 {
     QWidget window;
