@@ -559,7 +559,7 @@ void DeviceUserPresetModel::createActions(PresetRow &row)
     row.copySeparator->setSeparator(true);
     row.deleteSeparator = ActionPtr(new QAction());
     row.deleteSeparator->setSeparator(true);
-    row.deleteAction = ActionPtr(new QAction(styleIcon("circle-remove"), QString()));
+    row.deleteAction = ActionPtr(new QAction(styleIcon("trash"), QString()));
     row.copyAction = ActionPtr(new QAction(styleIcon("copy"), QString()));
     renewActionTexts(row);
 

@@ -31,7 +31,7 @@ UserPresetTableView::UserPresetTableView(QWidget *parent)
     : QTableView(parent)
     , mCopyAction(nullptr)
     , mPasteAction(nullptr)
-    , mDeleteAction(new QAction(styleIcon("circle-remove"), tr("Delete"), this))
+    , mDeleteAction(new QAction(styleIcon("trash"), tr("Delete"), this))
 {
     mCopyAction = new QAction(styleIcon("copy"), tr("Copy"), this);
     mPasteAction = new QAction(styleIcon("clipboard"), tr("Paste"), this);

@@ -96,7 +96,7 @@ LocalPresetLibraryGlobalModel::Row LocalPresetLibraryGlobalModel::makeRow(int pr
     connect(rename.get(), &QAction::triggered, this, [this, preset] { Q_EMIT presetRenameRequested(preset.data()); });
     row.actions << rename;
     row.separator = makeRowSeparator();
-    row.deleteAction = makeRowAction(QStringLiteral("circle-remove"));
+    row.deleteAction = makeRowAction(QStringLiteral("trash"));
     connect(row.deleteAction.get(), &QAction::triggered, this,
             [this, preset] { Q_EMIT presetDeleteRequested(preset.data()); });
     return row;

@@ -255,7 +255,7 @@ LocalUserPresetModel::Row LocalUserPresetModel::makeRow(const PresetRef &ref)
         row.actions << makeRowSeparator() << rename;
 
         row.deleteSeparator = makeRowSeparator();
-        row.deleteAction = makeRowAction(QStringLiteral("circle-remove"));
+        row.deleteAction = makeRowAction(QStringLiteral("trash"));
         connect(row.deleteAction.get(), &QAction::triggered, this,
                 [this, preset] { Q_EMIT presetDeleteRequested(preset.data()); });
 

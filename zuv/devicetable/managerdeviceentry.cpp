@@ -24,7 +24,8 @@ struct ActionSpec
 // Index order; the texts of the upload, PIN and lock actions change with the device. Every entry of the device's
 // menu shows a picture of its own job, or the bare ones look forgotten beside the others: a PIN is not the lock of
 // the device's screen, and each upload shows what it brings. The Reset submenu's entries show none. An install
-// shows a package, as the main window's installs do: the loudspeaker is the mute buttons' picture.
+// shows a package, as the main window's installs do: the loudspeaker is the mute buttons' picture. The firmware
+// update mode is a switch, not the array designer's Sync.
 constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {nullptr, nullptr, false},
     {nullptr, nullptr, false},
@@ -32,7 +33,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Device/Network Settings..."), "settings", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Update Firmware..."), "download", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Custom Firmware..."), "chip", true},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Switch to Firmware Update Mode"), "exchange", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Switch to Firmware Update Mode"), "switch-mode", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Update Preset Library..."), "books", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Custom Preset Lib..."), "files-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Install %1 Speaker Presets..."), "package", true},

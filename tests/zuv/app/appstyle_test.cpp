@@ -440,7 +440,8 @@ TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
     for (const char *name : {"circle-add", "laptop", "tool", "refresh", "pen", "book", "export", "settings",
                              "device-tablet-up", "bar-chart", "user", "bulb", "computer", "arrow-back-up", "lock",
                              "unlock", "menu", "warning", "volume-up", "volume-off", "building-factory-2",
-                             "chevron-left", "chevron-right", "chart-line", "arrow-bar-to-down", "books"}) {
+                             "chevron-left", "chevron-right", "chart-line", "arrow-bar-to-down", "books", "scan",
+                             "switch-mode", "upload", "pin"}) {
         Zuv::ApplicationIconProvider provider;
         EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
     }
@@ -454,7 +455,7 @@ TEST_F(AppStyleTest, EveryIconTheScenarioObjectsAndWindowsAskForIsEmbedded)
                              "attach", "detach", "check", "arrow-left", "arrow-right",
                              "document-check", "triangle", "adjustments", "arrow-bar-to-down", "backspace",
                              "chevron-down", "chevron-up", "circle-remove", "clipboard", "copy", "edit", "hand",
-                             "link-alt", "list", "phase-invert", "wand"}) {
+                             "link-alt", "list", "phase-invert", "wand", "trash"}) {
         Zuv::ApplicationIconProvider provider;
         EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
     }

@@ -9,7 +9,9 @@
 // buttons: the array designer's, and a line controller's and the custom
 // controller creator's where they have them. Each must give
 // its jobs pictures of their own, or give none, and a window's menus must not
-// show one picture for two jobs; each is photographed open.
+// show one picture for two jobs; each is photographed open. Then the buttons
+// and entries of those windows whose jobs a tour took for one by their
+// pictures, and the device dialogs' accepting buttons beside the style's tick.
 // Named to sort after screens_test.cpp: a suite runs where its first test
 // registers, and the Screens suite stays where that file puts it.
 #include "buttonicons.h"
@@ -18,6 +20,8 @@
 #include "screenshots.h"
 #include "waituntil.h"
 
+#include "zuv/app/devicedialogs/deviceinfodialog.h"
+#include "zuv/app/devicedialogs/setpassworddialog.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
@@ -29,11 +33,13 @@
 #include "tebil/cusui/overviewmodel.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -231,7 +237,6 @@ TEST(Screens, MenuPicturesMeanOneJobAcrossTheMainWindowDeviceAndLineControllerMe
          QStringLiteral("Install Brenholt Speaker Presets...")},
         {QStringLiteral("Manage Speaker Definitions..."), QStringLiteral("Manage DSP Definitions...")},
         {QStringLiteral("Export Current Preset to File..."), QStringLiteral("Save to file...")},
-        {QStringLiteral("Force Resync"), QStringLiteral("Force Rescan for Custom Controllers")},
         // Each recalls a stored preset, dropping what the live state changed since.
         {QStringLiteral("Return to Encoder Setting"), QStringLiteral("Revert to this Preset")},
         {QStringLiteral("Create Custom Controller..."), QStringLiteral("Save to New User Preset")},
@@ -395,4 +400,175 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
     ScreenTest::expectNoProblems(problems);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+namespace {
+
+//! A control of a window that shows a picture beside its job's name (its text, or its tool tip where it has none).
+struct NamedPicture
+{
+    QString where;
+    QString name;
+    QIcon icon;
+};
+
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+//! The class of the window \a object lies in, through its parents.
+QString windowOf(const QObject *object)
+{
+    for (; object; object = object->parent())
+        if (object->isWidgetType())
+            return QString::fromLatin1(static_cast<const QWidget *>(object)->window()->metaObject()->className());
+    return QStringLiteral("(no window)");
+}
+
+//! Every picture a demo device's entries, the custom controllers' and the open windows' buttons and actions show.
+QList<NamedPicture> shownPictures()
+{
+    QList<NamedPicture> pictures;
+    QSet<const QObject *> seen;
+    const auto add = [&](const QString &where, const QString &name, const QObject *control, const QIcon &icon) {
+        if (!icon.isNull() && !name.isEmpty() && !seen.contains(control)) {
+            seen.insert(control);
+            pictures.append({where, name, icon});
+        }
+    };
+    for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"})
+        if (const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QString::fromLatin1(device)))
+            for (int i = 0; i < Zuv::Man::ManagerDeviceEntry::ActionCount; ++i)
+                if (const QAction *action = entry->action(i))
+                    add(QString::fromLatin1(device) + QStringLiteral(" Menu"), withoutMnemonic(action->text()), action,
+                        action->icon());
+    // The custom controllers' row entries belong to no window.
+    Tebil::Cus::OverviewModel *controllers = ScreenTest::mainWindow->cusOverviewModel();
+    for (int row = 0; row < controllers->rowCount(); ++row)
+        for (const QAction *action : controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn)
+                                         .data(Tebil::Cus::OverviewModel::ActionsRole)
+                                         .value<QList<QAction *>>())
+            add(QStringLiteral("Custom controller Menu"), withoutMnemonic(action->text()), action, action->icon());
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (const QAction *action : window->findChildren<QAction *>())
+            add(windowOf(action), withoutMnemonic(action->text()), action, action->icon());
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            const QString text = withoutMnemonic(button->text());
+            add(windowOf(button), text.isEmpty() ? button->toolTip() : text, button, button->icon());
+            // A menu a button opens need not be the window's child: the line controller's preset menu is not.
+            if (const QMenu *menu = buttonMenu(button))
+                for (const QAction *action : menu->actions())
+                    add(windowOf(button), withoutMnemonic(action->text()), action, action->icon());
+        }
+    }
+    return pictures;
+}
+
+//! The pictures shown for \a name (or for every name beginning with it, where it ends in '*'), as a menu paints them.
+QList<PicturedEntry> picturesNamed(const QList<NamedPicture> &shown, const QString &name)
+{
+    const bool prefix = name.endsWith(QLatin1Char('*'));
+    const QString stem = prefix ? name.chopped(1) : name;
+    QList<PicturedEntry> found;
+    for (const NamedPicture &picture : shown) {
+        if (!(prefix ? picture.name.startsWith(stem) : picture.name == stem))
+            continue;
+        addPictured(picture.where, picture.name, picture.icon, found);
+        // One entry of every device's menu, or a control offered twice alike, is judged once.
+        const PicturedEntry &last = found.last();
+        if (std::any_of(found.cbegin(), found.cend() - 1, [&last](const PicturedEntry &earlier) {
+                return earlier.text == last.text && earlier.picture == last.picture;
+            }))
+            found.removeLast();
+    }
+    return found;
+}
+
+} // namespace
+
+/*!
+ * Buttons and entries of different jobs whose pictures a tour found alike, in
+ * one window or in two a user goes between: each must show a picture of its
+ * own job; and one job, a preset's deletion, shows one picture wherever it
+ * is offered.
+ */
+TEST(Screens, PicturesOfDifferentJobsLookApartAndADeletionShowsTheBinEverywhere)
+{
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(controller);
+    Tebil::Cus::OverviewModel *controllers = ScreenTest::mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() > 0; }, 10000))
+        << "no custom controller arrived";
+    const QList<NamedPicture> shown = shownPictures();
+    controller->hide();
+
+    const QList<std::pair<QString, QString>> apart{
+        {QStringLiteral("Sync"), QStringLiteral("Switch to Firmware Update Mode")},
+        {QStringLiteral("Force Resync"), QStringLiteral("Force Rescan for Custom Controllers")},
+    };
+    QStringList problems;
+    for (const auto &[a, b] : qAsConst(apart)) {
+        const QList<PicturedEntry> as = picturesNamed(shown, a);
+        const QList<PicturedEntry> bs = picturesNamed(shown, b);
+        if (as.isEmpty() || bs.isEmpty()) {
+            ADD_FAILURE() << "no picture shown for \"" << (as.isEmpty() ? a : b).toStdString() << "\"";
+            continue;
+        }
+        for (const PicturedEntry &x : as)
+            for (const PicturedEntry &y : bs)
+                if (ScreenTest::iconsLookAlike(x.picture, pictureFace, y.picture, pictureFace,
+                                               ScreenTest::menuIconsAlikeBelow))
+                    problems << QStringLiteral("%1: \"%2\" and %3: \"%4\" show pictures that look alike")
+                                    .arg(x.menu, x.text, y.menu, y.text);
+    }
+    // The line controller's deletion of a user preset, the array designer's of a local one and of a device's.
+    const QList<PicturedEntry> bins = picturesNamed(shown, QStringLiteral("Delete this User Preset"));
+    const QList<PicturedEntry> deletions = picturesNamed(shown, QStringLiteral("Delete*"));
+    ASSERT_FALSE(bins.isEmpty()) << "no user preset's deletion shown";
+    EXPECT_GE(deletions.size(), 3) << "the array designer's deletions of presets are not shown";
+    for (const PicturedEntry &deletion : deletions)
+        if (deletion.picture != bins.first().picture)
+            problems << QStringLiteral("%1: \"%2\" shows another picture than %3: \"%4\"")
+                            .arg(deletion.menu, deletion.text, bins.first().menu, bins.first().text);
+    std::sort(problems.begin(), problems.end());
+    problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+/*!
+ * A device dialog's accepting button named for its own job shows that job's
+ * picture: the style's tick beside "Upload Changes" or "Set PIN" reads as a
+ * plain OK, which sends nothing.
+ */
+TEST(Screens, DeviceDialogsAcceptingButtonsShowTheirJobNotTheTick)
+{
+    Tebik::Device *device = ScreenTest::demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(device);
+    const Tebil::VendorInformation vendors;
+    Zuv::Man::DeviceInfoDialog settings(device, &vendors, ScreenTest::mainWindow);
+    Zuv::Man::SetPasswordDialog pin(device, ScreenTest::mainWindow);
+    const std::pair<QDialog *, const char *> dialogs[] = {{&settings, "Upload Changes"}, {&pin, "Set PIN"}};
+    for (const auto &[dialog, text] : dialogs) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << text;
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(box) << text;
+        QPushButton *accepting = box->button(QDialogButtonBox::Ok);
+        ASSERT_TRUE(accepting) << text;
+        EXPECT_EQ(accepting->text(), QLatin1String(text));
+        const QIcon tick = accepting->style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, accepting);
+        ASSERT_FALSE(tick.isNull()) << "the style gives its OK buttons no picture";
+        QList<PicturedEntry> pictures;
+        addPictured(QStringLiteral("style"), QStringLiteral("OK"), tick, pictures);
+        addPictured(QString::fromLatin1(dialog->metaObject()->className()), QLatin1String(text), accepting->icon(),
+                    pictures);
+        ASSERT_EQ(pictures.size(), 2) << text << " shows no picture";
+        EXPECT_FALSE(ScreenTest::iconsLookAlike(pictures.at(0).picture, pictureFace, pictures.at(1).picture,
+                                                pictureFace, ScreenTest::buttonIconsAlikeBelow))
+            << text << " shows the style's OK tick";
+        dialog->hide();
+    }
 }

@@ -9,6 +9,7 @@
 #include "tebik/widgets/inputs/ipvalidator.h"
 #include "tebik/widgets/inputs/namevalidator.h"
 #include "tebik/widgets/inputs/netmaskvalidator.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebil/devconfig/devicetexts.h"
@@ -171,6 +172,8 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
 
     QPushButton *upload = mButtonBox->button(QDialogButtonBox::Ok);
     upload->setText(tr("Upload Changes"));
+    // The style's tick reads as a plain OK, where this button sends the edits to the device.
+    upload->setIcon(Tebik::themedIcon(QStringLiteral("upload"), 0));
     // Shown greyed from the start: a button appearing at the first edit would grow the dialog and move Close.
     updateUploadButton();
     for (int n = 0; n < flagRowCount; ++n)

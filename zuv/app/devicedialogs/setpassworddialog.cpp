@@ -4,6 +4,7 @@
 #include "tebik/device/device.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +95,8 @@ SetPasswordDialog::SetPasswordDialog(Tebik::Device *device, QWidget *parent)
     mExplanationLabel->setText(tr("Set a PIN consisting of 4 digits to lock the device screen of \"%1\"").arg(name));
     mExplanationLabel->setTextFormat(Qt::PlainText);
     mButtonBox->button(QDialogButtonBox::Ok)->setText(tr("Set PIN"));
+    // The PIN's own picture, as the device menu's entry shows it: the style's tick reads as a plain OK.
+    mButtonBox->button(QDialogButtonBox::Ok)->setIcon(Tebik::themedIcon(QStringLiteral("pin"), 0));
     connect(mShowPasswordBox, &QCheckBox::toggled, this, [this](bool shown) {
         const QLineEdit::EchoMode mode = shown ? QLineEdit::Normal : QLineEdit::Password;
         mPin1->setEchoMode(mode);

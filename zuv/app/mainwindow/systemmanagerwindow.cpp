@@ -632,7 +632,8 @@ void SystemManagerWindow::createMenus()
     connect(mBatchFirmwareUploadAction, &QAction::triggered, mFirmwareHelper,
             &Sui::FirmwareUpdateUIHelper::uploadCustomFirmwareOnMultipleDevices);
     mDevicesMenu->addSeparator();
-    QAction *rescan = mDevicesMenu->addAction(menuIcon("refresh"), tr("Force Rescan for Custom Controllers"));
+    // A search of the network, apart from the circling arrow of a device's own resync.
+    QAction *rescan = mDevicesMenu->addAction(menuIcon("scan"), tr("Force Rescan for Custom Controllers"));
     connect(rescan, &QAction::triggered, this, &SystemManagerWindow::rescanCustomControllers);
     auto *createCusCon = new QMenu(tr("Create Custom Controller..."), this);
     createCusCon->setIcon(menuIcon("circle-add"));

@@ -731,7 +731,7 @@ void DadMainWindow::readScriptedResult()
 
 void DadMainWindow::manageRescuePoints()
 {
-    const QIcon icon = dadThemedIcon(QStringLiteral("circle-remove"));
+    const QIcon icon = dadThemedIcon(QStringLiteral("trash"));
     auto helper = std::make_unique<DadRescuePointHelper>(
         mScenarioDb, [this](const QString &path) { mProjectUi->openProject(path, true); });
     const QDir dir = Tebik::appDataSubDir(QStringLiteral("rescue"));

@@ -160,7 +160,7 @@ void DadLocalPresetBox::buildForm()
     mCreateFallbacksAction = mMenu->addAction(localBoxIcon("shield", 1), tr("Create Fallback Presets..."));
     mRevertAction = mMenu->addAction(localBoxIcon("arrow-back-up", 1), tr("Revert"));
     mOverwriteAction = mMenu->addAction(localBoxIcon("arrow-forward", 1), tr("Overwrite"));
-    mDeleteAction = mMenu->addAction(localBoxIcon("circle-remove", 1), tr("Delete"));
+    mDeleteAction = mMenu->addAction(localBoxIcon("trash", 1), tr("Delete"));
     mRenameAction = mMenu->addAction(localBoxIcon("edit", 1), tr("Rename"));
     mMenuButton->setMenu(mMenu);
     mStack->setCurrentIndex(0);

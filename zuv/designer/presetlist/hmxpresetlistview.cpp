@@ -80,7 +80,7 @@ void HmxPresetListView::contextMenuEvent(QContextMenuEvent *event)
     down->setEnabled(r < n - 1);
     connect(down, &QAction::triggered, this, [this, r] { Q_EMIT presetSwapRequested(r, r + 1); });
     menu.addSeparator();
-    QAction *remove = menu.addAction(QIcon(QStringLiteral(":/icons-svg/circle-remove.svg")), tr("Delete \"%1\"").arg(name));
+    QAction *remove = menu.addAction(QIcon(QStringLiteral(":/icons-svg/trash.svg")), tr("Delete \"%1\"").arg(name));
     // The last preset of a project stays: a project always has one.
     remove->setEnabled(n > 1);
     connect(remove, &QAction::triggered, this, [this, r] { Q_EMIT deleteRequested(r); });

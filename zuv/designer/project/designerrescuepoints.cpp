@@ -72,7 +72,7 @@ void showDesignerRescuePoints(QWidget *window, const Tebik::DeviceConfigRepo *re
     Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
     // Themed icons exist once the application style has installed its provider.
     const QIcon deleteIcon =
-        style && style->iconProvider() ? style->icon(QStringLiteral("circle-remove"), 3) : QIcon();
+        style && style->iconProvider() ? style->icon(QStringLiteral("trash"), 3) : QIcon();
     auto helper = std::make_unique<RescuePointHelper>(Zuv::designerRescuePrefix, repository, projectManagement);
     const QDir directory = Tebik::appDataSubDir(QStringLiteral("rescue"));
 
