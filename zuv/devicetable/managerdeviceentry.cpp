@@ -25,7 +25,7 @@ struct ActionSpec
 // menu shows a picture of its own job, or the bare ones look forgotten beside the others: a PIN is not the lock of
 // the device's screen, and each upload shows what it brings. The Reset submenu's entries show none. An install
 // shows a package, as the main window's installs do: the loudspeaker is the mute buttons' picture. The firmware
-// update mode is a switch, not the array designer's Sync.
+// update mode is a switch, not the array designer's Sync; restoring consistency is a repair, not a computation.
 constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {nullptr, nullptr, false},
     {nullptr, nullptr, false},
@@ -56,7 +56,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Return to Encoder Setting"), "arrow-back-up", true},
     {"Encoder Setting (DEMO)", "adjustments", false},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Configure"), nullptr, true},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Restore Device Consistency..."), "wand", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Restore Device Consistency..."), "heart-pulse", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Set Device PIN..."), "pin", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Remove PIN Protection"), "shield-off", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Lock Device Screen"), "lock", true},

@@ -490,8 +490,9 @@ QList<PicturedEntry> picturesNamed(const QList<NamedPicture> &shown, const QStri
 /*!
  * Buttons and entries of different jobs whose pictures a tour found alike, in
  * one window or in two a user goes between: each must show a picture of its
- * own job; and one job, a preset's deletion, shows one picture wherever it
- * is offered.
+ * own job, the array designer's automatic computations each theirs and a
+ * repair not the look of a computation; and one job, a preset's deletion,
+ * shows one picture wherever it is offered.
  */
 TEST(Screens, PicturesOfDifferentJobsLookApartAndADeletionShowsTheBinEverywhere)
 {
@@ -505,10 +506,16 @@ TEST(Screens, PicturesOfDifferentJobsLookApartAndADeletionShowsTheBinEverywhere)
     const QList<NamedPicture> shown = shownPictures();
     controller->hide();
 
-    const QList<std::pair<QString, QString>> apart{
+    const QStringList automatic{QStringLiteral("Steer Beams..."), QStringLiteral("Auto EQ..."),
+                                QStringLiteral("Auto Splay..."), QStringLiteral("Run MOM"),
+                                QStringLiteral("Restore Device Consistency...")};
+    QList<std::pair<QString, QString>> apart{
         {QStringLiteral("Sync"), QStringLiteral("Switch to Firmware Update Mode")},
         {QStringLiteral("Force Resync"), QStringLiteral("Force Rescan for Custom Controllers")},
     };
+    for (int i = 0; i < automatic.size(); ++i)
+        for (int j = i + 1; j < automatic.size(); ++j)
+            apart.append({automatic.at(i), automatic.at(j)});
     QStringList problems;
     for (const auto &[a, b] : qAsConst(apart)) {
         const QList<PicturedEntry> as = picturesNamed(shown, a);

@@ -92,7 +92,7 @@ AutoEqEditor::AutoEqEditor(Tebil::ScenarioDbManager *manager, Tebil::SystemConne
     buildForm();
 
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-        mApplyButton->setIcon(style->icon(QStringLiteral("wand"), 1));
+        mApplyButton->setIcon(style->icon(QStringLiteral("auto-eq"), 1));
     mVmChannelEditor->init(manager->configRepo(), qobject_cast<Tebil::Simulation *>(manager->simulation()));
 
     mListenerSelector->setModel(manager->listenerObjectsModel());

@@ -262,7 +262,7 @@ QWidget *BeamsteeringDialog::buildMomSettings()
     grid->addWidget(mStateIndicator, 4, 0, 2, 1, Qt::AlignCenter);
     mResetBeamButton = makeBeamDialogButton(tr("Reset Beam"), "resetBeamButton", "backspace", group);
     grid->addWidget(mResetBeamButton, 4, 1);
-    mRunOptimizerButton = makeBeamDialogButton(tr("Run MOM"), "runOptimizerButton", "wand", group);
+    mRunOptimizerButton = makeBeamDialogButton(tr("Run MOM"), "runOptimizerButton", "target", group);
     mRunOptimizerButton->setProperty("important", true);
     grid->addWidget(mRunOptimizerButton, 5, 1);
     mFailureMsg = new QLabel(group);

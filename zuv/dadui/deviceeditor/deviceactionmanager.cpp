@@ -30,7 +30,7 @@ const QString deviceActionsComponentCountKey = QStringLiteral("calc.n_components
 //! The icons every device's actions share, made on first use.
 struct DeviceActionIcons
 {
-    QIcon add, remove, wand, backspace, removeSystem;
+    QIcon add, remove, splay, backspace, removeSystem;
 };
 
 const DeviceActionIcons &deviceActionIcons()
@@ -40,7 +40,7 @@ const DeviceActionIcons &deviceActionIcons()
         if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance()) {
             made.add = style->icon(QStringLiteral("circle-add"), 1, QString());
             made.remove = style->icon(QStringLiteral("circle-remove"), 1, QString());
-            made.wand = style->icon(QStringLiteral("wand"), 1, QString());
+            made.splay = style->icon(QStringLiteral("splay"), 1, QString());
             made.backspace = style->icon(QStringLiteral("backspace"), 1, QString());
             // Removing the whole system deletes it, another job than taking a component off it (the minus beside the plus).
             made.removeSystem = style->icon(QStringLiteral("trash"), 1, QString());
@@ -113,7 +113,7 @@ void DeviceActionManager::registerDevice(Tebil::RiggableDeviceObject *device)
     DeviceActions actions;
     actions.addComponent = new QAction(icons.add, tr("Add Component"), device);
     actions.removeComponent = new QAction(icons.remove, tr("Remove Component"), device);
-    actions.autoSplay = new QAction(icons.wand, tr("Auto Splay..."), device);
+    actions.autoSplay = new QAction(icons.splay, tr("Auto Splay..."), device);
     actions.resetSplay = new QAction(icons.backspace, tr("Reset Splay"), device);
 
     const QPointer<Tebil::RiggableDeviceObject> guarded(device);

@@ -135,8 +135,10 @@ DeviceEditor::DeviceEditor(Tebil::ScenarioDbManager *manager, Tebil::SystemConne
 
     // 2. The overlay over the DSP content; the clone action joins the header's menu.
     mOverlay = new DeviceDspGlassOverlay(mDspWidget);
-    mBeamButtonSteer->setIcon(deviceEditorIcon(QStringLiteral("wand"), 0));
-    mAutoEqButton->setIcon(deviceEditorIcon(QStringLiteral("wand"), 0));
+    // Each computation shows what it makes, steered beams or an equalised response: one wand for both, and for
+    // the splay and the optimiser, told them apart no more.
+    mBeamButtonSteer->setIcon(deviceEditorIcon(QStringLiteral("beams"), 0));
+    mAutoEqButton->setIcon(deviceEditorIcon(QStringLiteral("auto-eq"), 0));
     connect(mCloneAction, &QAction::triggered, this, &DeviceEditor::cloneCurrentDevice);
     headerActions.append(mCloneAction);
 

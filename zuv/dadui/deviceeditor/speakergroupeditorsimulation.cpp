@@ -87,7 +87,7 @@ SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Tebil::ScenarioDbMana
     grid->addWidget(mSubsystem, 1, 1);
     mAutoEq->setObjectName(QStringLiteral("autoEqButton"));
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-        mAutoEq->setIcon(style->icon(QStringLiteral("wand"), 0, QString()));
+        mAutoEq->setIcon(style->icon(QStringLiteral("auto-eq"), 0, QString()));
     grid->addWidget(mAutoEq, 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
 

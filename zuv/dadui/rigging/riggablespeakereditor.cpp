@@ -48,7 +48,7 @@ RiggableSpeakerEditor::RiggableSpeakerEditor(QWidget *parent)
     , mDelta(new Tebik::CautiousDoubleSpinBox(this))
     , mPinpoint(new Tebik::CautiousSpinBox(this))
     , mManual(new QPushButton(tr("Manual Select"), this))
-    , mAutoSplay(new Tebik::ActionPushButton(riggableEditorIcon(QStringLiteral("wand")), this))
+    , mAutoSplay(new Tebik::ActionPushButton(riggableEditorIcon(QStringLiteral("splay")), this))
     , mResetSplay(new Tebik::ActionPushButton(riggableEditorIcon(QStringLiteral("backspace")), this))
     , mSubEditor(new RiggingSubEditor(this))
 {
