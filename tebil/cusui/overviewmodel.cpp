@@ -30,7 +30,8 @@ OverviewModel::Entry::Entry(OverviewModel *model, AbstractCusCon *cusCon)
                      [this](bool checked) { Q_EMIT mModel->toggleControllerRequested(this, checked); });
     mActions.emplace_back(toggle);
 
-    auto *erase = new QAction(themedIcon("circle-remove"), OverviewModel::tr("Erase Custom Controller"), nullptr);
+    // Erased from its devices: not the minus with which the creator takes a control off its list.
+    auto *erase = new QAction(themedIcon("eraser"), OverviewModel::tr("Erase Custom Controller"), nullptr);
     QObject::connect(erase, &QAction::triggered, model, [this] { Q_EMIT mModel->eraseRequested(this); });
     mActions.emplace_back(erase);
 

@@ -25,7 +25,8 @@ struct ActionSpec
 // menu shows a picture of its own job, or the bare ones look forgotten beside the others: a PIN is not the lock of
 // the device's screen, and each upload shows what it brings. The Reset submenu's entries show none. An install
 // shows a package, as the main window's installs do: the loudspeaker is the mute buttons' picture. The firmware
-// update mode is a switch, not the array designer's Sync; restoring consistency is a repair, not a computation.
+// update mode is a switch, not the array designer's Sync; restoring consistency is a repair, not a computation;
+// the model info is the label the device carries, not the pencil of a rename.
 constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {nullptr, nullptr, false},
     {nullptr, nullptr, false},
@@ -42,7 +43,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Force Resync"), "refresh", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Change Vendor Id..."), "id-badge", true},
     {"Send Vendor Data...", "send", false},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Edit Model Info..."), "edit", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Edit Model Info..."), "tag", true},
     {"", "bar-chart", false},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Erase Flash"), nullptr, true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Reset Flash"), nullptr, true},

@@ -125,7 +125,7 @@ TEST_F(Overview, ARowPerFoundControllerInOrderWithItsCellsAndActions)
     // Every entry of the menu has a picture, or a few would read as forgotten among bare ones.
     for (QAction *action : menu)
         EXPECT_EQ(action->icon().isNull(), action->isSeparator()) << action->text().toStdString();
-    for (const char *icon : {"bar-chart/1/", "circle-remove/1/", "pulse/1/", "copy/1/", "export/1/"})
+    for (const char *icon : {"bar-chart/1/", "eraser/1/", "pulse/1/", "copy/1/", "export/1/"})
         EXPECT_TRUE(iconLog().svgRequests.contains(QString::fromLatin1(icon))) << icon;
     EXPECT_EQ(menu.at(3)->parent(), &model);
     EXPECT_TRUE(menu.at(1)->isEnabled());

@@ -441,7 +441,7 @@ TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
                              "device-tablet-up", "bar-chart", "user", "bulb", "computer", "arrow-back-up", "lock",
                              "unlock", "menu", "warning", "volume-up", "volume-off", "building-factory-2",
                              "chevron-left", "chevron-right", "chart-line", "arrow-bar-to-down", "books", "scan",
-                             "switch-mode", "heart-pulse", "upload", "pin"}) {
+                             "switch-mode", "heart-pulse", "tag", "upload", "pin", "eraser"}) {
         Zuv::ApplicationIconProvider provider;
         EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
     }
@@ -456,7 +456,7 @@ TEST_F(AppStyleTest, EveryIconTheScenarioObjectsAndWindowsAskForIsEmbedded)
                              "document-check", "triangle", "adjustments", "arrow-bar-to-down", "backspace",
                              "chevron-down", "chevron-up", "circle-remove", "clipboard", "copy", "edit", "hand",
                              "link-alt", "list", "phase-invert", "beams", "splay", "auto-eq", "target",
-                             "trash"}) {
+                             "fir-reset", "reset", "trash"}) {
         Zuv::ApplicationIconProvider provider;
         EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
     }

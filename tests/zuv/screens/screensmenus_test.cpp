@@ -512,6 +512,10 @@ TEST(Screens, PicturesOfDifferentJobsLookApartAndADeletionShowsTheBinEverywhere)
     QList<std::pair<QString, QString>> apart{
         {QStringLiteral("Sync"), QStringLiteral("Switch to Firmware Update Mode")},
         {QStringLiteral("Force Resync"), QStringLiteral("Force Rescan for Custom Controllers")},
+        {QStringLiteral("Rename"), QStringLiteral("Edit Model Info...")},
+        {QStringLiteral("Reset FIR"), QStringLiteral("Reset DSP Parameters")},
+        {QStringLiteral("Reset FIRs for Group"), QStringLiteral("Reset DSP Parameters")},
+        {QStringLiteral("Erase Custom Controller"), QStringLiteral("Remove")},
     };
     for (int i = 0; i < automatic.size(); ++i)
         for (int j = i + 1; j < automatic.size(); ++j)

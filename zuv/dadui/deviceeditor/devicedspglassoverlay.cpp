@@ -23,7 +23,8 @@ DeviceDspGlassOverlay::DeviceDspGlassOverlay(QWidget *parent)
     mLabel->setWordWrap(true);
     mResetButton->setProperty("important", true);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-        mResetButton->setIcon(style->icon(QStringLiteral("backspace"), 0, QString()));
+        // Back to the definition's start, apart from the FIR resets' impulse beside it.
+        mResetButton->setIcon(style->icon(QStringLiteral("reset"), 0, QString()));
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();

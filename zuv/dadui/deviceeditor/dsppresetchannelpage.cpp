@@ -204,7 +204,8 @@ int DspPresetEditor::addFirRow(const Tebik::TIAddr &channel, QGridLayout *grid, 
     auto *label = new QLabel(tr("FIR (set via <a href=\"#\">Auto EQ</a>)"), this);
     label->setTextFormat(Qt::RichText);
     connect(label, &QLabel::linkActivated, this, &DeviceEditorPane::autoEqDialogRequested);
-    static const QIcon resetIcon = channelPageIcon(QStringLiteral("backspace"));
+    // The plain impulse the FIR goes back to, apart from the reset of all DSP parameters.
+    static const QIcon resetIcon = channelPageIcon(QStringLiteral("fir-reset"));
     auto *reset = new QPushButton(resetIcon, tr("Reset FIR"), this);
     reset->setObjectName(QStringLiteral("resetFirButton"));
     connect(reset, &QPushButton::clicked, this, [this, fir]() {

@@ -108,7 +108,7 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Tebil::ScenarioDbManager *manager, 
 
     mFirLabel->setObjectName(QStringLiteral("firLabel"));
     mResetFir->setObjectName(QStringLiteral("resetFirButton"));
-    mResetFir->setIcon(groupDspIcon(QStringLiteral("backspace")));
+    mResetFir->setIcon(groupDspIcon(QStringLiteral("fir-reset")));
     grid->addWidget(mFirLabel, 4, 0, 1, 2);
     mNoAutoEq->setObjectName(QStringLiteral("noAutoEqMsg"));
     mNoAutoEq->setWordWrap(true);
