@@ -216,6 +216,17 @@ TEST_F(InputRoutingTest, ContinuingTakesTheFollowingOutputsUntilTheyRunOut)
         EXPECT_EQ(shown->isVisibleTo(&editor) ? shown->text() : QString(), note)
             << c.row << " from " << c.startOutput;
     }
+    // A source the user then chooses by hand in a row makes the note stale: it goes.
+    for (int row = 0; row < 3; ++row)
+        setSource(row, matrix, QStringLiteral("vm.direct"));
+    setSource(0, amp, outs.at(n - 1));
+    QTest::mouseClick(editor.propagateButton(0), Qt::LeftButton);
+    ASSERT_TRUE(editor.findChild<QLabel *>(QStringLiteral("routingNote"))->isVisibleTo(&editor));
+    QComboBox *sourceBox = editor.sourceDeviceBox(2);
+    sourceBox->setFocus();
+    QTest::keyClick(sourceBox, sourceBox->currentIndex() + 1 < sourceBox->count() ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_FALSE(editor.findChild<QLabel *>(QStringLiteral("routingNote"))->isVisibleTo(&editor))
+        << "the note still says the row keeps its source after the user chose one";
     // Another device leaves the note behind.
     editor.setDevice(amp);
     EXPECT_FALSE(editor.findChild<QLabel *>(QStringLiteral("routingNote"))->isVisibleTo(&editor));

@@ -255,6 +255,9 @@ void DeviceInputRoutingEditor::appendLine(Tebil::RoutingObject *route, bool with
     const int row = int(mLines.size());
     if (line->button)
         connect(line->button, &QPushButton::clicked, this, [this, row] { propagateRouting(row); });
+    // A source chosen by hand is no longer the one the note says a row kept.
+    for (QComboBox *box : {static_cast<QComboBox *>(line->deviceBox), static_cast<QComboBox *>(line->portBox)})
+        connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] { showNote(QString()); });
     mLines.push_back(std::move(line));
 }
 
