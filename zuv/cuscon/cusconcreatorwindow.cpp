@@ -128,6 +128,27 @@ QPushButton *namedButton(const QString &objectName, const QString &text, QWidget
     return button;
 }
 
+/*!
+ * Edits a control's name in place as the field that names the control to be added: it stops at what the devices
+ * keep and says why, where the plain editor took any length and the name was cut silently once stored.
+ */
+class ControlNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *lineEdit = qobject_cast<QLineEdit *>(editor)) {
+            lineEdit->setMaxLength(Tebil::Cus::NameValidatorCtl::MaxLength);
+            Tebik::repolishOnValidation(lineEdit, Tebik::lengthRefusal(Tebil::Cus::NameValidatorCtl::MaxLength));
+        }
+        return editor;
+    }
+};
+
 } // namespace
 
 CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Tebil::Cus::Manager *cusManager,
@@ -162,7 +183,7 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     mColourButton->setText(tr("Colour..."));
     mColourButton->setTitle(tr("Pick a colour for this Custom Controller..."));
 
-    auto *hover = new Tebik::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(mControlsList), mControlsList);
+    auto *hover = new Tebik::RowWiseHoverDelegateDecorator(new ControlNameDelegate(mControlsList), mControlsList);
     mControlsList->setItemDelegate(hover);
     mControlsList->setItemDelegateForColumn(Tebil::Cus::DefinitionModel::RemoveColumn,
                                             new Tebik::FancyTableDelegate(mControlsList));

@@ -47,6 +47,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -282,6 +283,58 @@ TEST_F(CreatorWindowTest, NamesTypedOnBeyondWhatTheDevicesKeepSaySo)
         // The next change gives the field its own tip back.
         QTest::keyClick(f.edit, Qt::Key_Backspace);
         EXPECT_EQ(f.edit->toolTip(), ownTip);
+    }
+}
+
+/*!
+ * A control's name typed on beyond what the devices keep, in place in the
+ * controls list and in the field that names the control to be added, in the
+ * window on the screen: each stops at the cap and says why beside it at
+ * once, and Return keeps the name as it was shown. The editor in place took
+ * every letter, and the name went back to its first 23 on Return without a
+ * word.
+ */
+TEST_F(CreatorWindowTest, AControlNameTypedOnBeyondWhatTheDevicesKeepSaysSoWhereverItIsTyped)
+{
+    creator->newController();
+    addButton()->click();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    creator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(creator.get()));
+    auto *list = child<QTableView>("controlsList");
+    const QModelIndex first = model()->index(0, Tebil::Cus::DefinitionModel::NameColumn);
+    const struct
+    {
+        const char *where;
+        std::function<QLineEdit *()> open;
+        const char *typed;
+        const char *kept;
+        int row;
+    } cases[] = {
+        {"in place",
+         [&] {
+             list->setCurrentIndex(first);
+             QTest::keyClick(list, Qt::Key_F2);
+             return qobject_cast<QLineEdit *>(list->indexWidget(first));
+         },
+         "Front Fill Left Zone Gain Level", "Front Fill Left Zone Ga", 0},
+        {"control to be added", [&] { return controlName(); }, "Main Hall Upper Left Hang Array",
+         "Main Hall Upper Left Ha", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        QLineEdit *edit = c.open();
+        ASSERT_TRUE(edit) << "no field to type in";
+        ZuvTest::typeInto(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text().toStdString(), c.kept);
+        EXPECT_EQ(edit->toolTip().toStdString(), "A name has at most 23 characters.");
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), "A name has at most 23 characters.");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return !list->indexWidget(first); }, 2000)) << "the editor stays open";
+        EXPECT_EQ(controlNames().value(c.row).toStdString(), c.kept);
+        QToolTip::hideText();
     }
 }
 
