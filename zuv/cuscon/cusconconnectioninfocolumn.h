@@ -37,15 +37,29 @@ public:
     QTableView *table() const { return mTable; }
     Tebil::Cus::ConnectionModel *connectionModel() const { return mModel; }
 
+    //! As wide as the heading of the controller's longest control name needs, and never narrower than the least.
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    //! Measures the headings of the controller's control names for sizeHint.
+    void measureHeadings();
+    //! The chosen control's name in the heading: whole where the column has room, else elided and whole in the tip.
+    void showHeading();
 
     QLabel *mHeading;
+    //! What the heading names: the chosen control, or the column itself before one is chosen.
+    QString mHeadingName;
     QLabel *mNote;
     QTableView *mTable;
     QPointer<Tebil::Cus::AbstractCusCon> mCusCon;
     Tebil::Cus::DeviceSelectionModel *mDevices = nullptr;
     Tebil::Cus::Manager *mManager = nullptr;
     int mCtlPos = -1;
+    int mWidestHeading = 0;
     Tebil::Cus::ConnectionModel *mModel = nullptr;
 };

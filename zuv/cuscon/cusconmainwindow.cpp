@@ -156,7 +156,6 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     connect(qApp, &QApplication::focusChanged, this, [this] { followFocusedControl(); });
     connect(mTabWidget, &QTabWidget::currentChanged, this, [this] { followFocusedControl(); });
 
-    mConnInfo->setFixedWidth(UiScale::px(250));
     mConnInfo->hide();
 
     auto *devices = new Tebil::Cus::DeviceSelectionModel(deviceManager, this);
@@ -221,9 +220,10 @@ void CusConMainWindow::onDetailsToggled(bool checked)
     // The layout's new minimum width must be known before the window is sized to it.
     centralWidget()->layout()->activate();
     QCoreApplication::processEvents();
-    // The column takes its width and the grid's spacing beside it: a window at its least width grows by both.
+    // The column takes the width it asks for, a whole heading's, and the grid's spacing beside it: a window at its
+    // least width grows by both.
     const auto *grid = qobject_cast<QGridLayout *>(centralWidget()->layout());
-    const int room = UiScale::px(250) + (grid ? qMax(0, grid->horizontalSpacing()) : 0);
+    const int room = mConnInfo->sizeHint().width() + (grid ? qMax(0, grid->horizontalSpacing()) : 0);
     size.rwidth() += checked ? room : -room;
     resize(size);
 }

@@ -43,6 +43,7 @@
 #include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -118,7 +119,7 @@ protected:
         // A gain on input 0 of both amplifiers and a meter on input 0 of amplifier A.
         auto definition = definitionOn("panel", QStringLiteral("Stage"), {A, B});
         Tebik::CusConCtlDefinition meter;
-        meter.name = "In";
+        meter.name = meterName;
         meter.type = Tebik::CusConCtlType::LevelMeter;
         meter.connections.push_back({amp(A).uniqueId(), inputAddr(0)});
         definition->addControl(std::move(meter));
@@ -159,9 +160,17 @@ protected:
         amp(A).setLivePreset(*preset);
     }
 
+    std::string meterName = "In";
     Tebil::Cus::SubmissionModel submission{cus.get(), nullptr};
     QPointer<DeviceSyncer> syncer;
     std::unique_ptr<CusConMainWindow> window;
+};
+
+//! The meter is named as long as the devices keep a control's name.
+class CusConWindowWithALongControlNameTest : public CusConWindowTest
+{
+protected:
+    CusConWindowWithALongControlNameTest() { meterName = "Front Fill Left Zone Ga"; }
 };
 
 TEST(DetailsButtonTest, ItKeepsItsTextWholeUnderTheFontOfALaterStyleSheet)
@@ -433,6 +442,56 @@ TEST_F(CusConWindowTest, DetailsWidenTheWindowAndReturnItToItsWidth)
     window->detailsButton()->button()->click();
     EXPECT_FALSE(window->connectionInfoColumn()->isVisible());
     EXPECT_EQ(window->width(), width);
+}
+
+/*!
+ * The details of a control named as long as the devices keep, opened in the
+ * window as it opens and in the window dragged to its smallest: the heading
+ * with the control's name reads inside the window, whole where the column
+ * has the width it asks for, else elided with the whole name in its tooltip.
+ * The column kept 250 px, and the heading was cut at its edge.
+ */
+TEST_F(CusConWindowWithALongControlNameTest, DetailsShowTheControlsNameWholeOrElidedWithItsTip)
+{
+    openWindow();
+    window->detailsButton()->button()->click();
+    CusConConnectionInfoColumn *column = window->connectionInfoColumn();
+    column->setCtlPos(MeterPos);
+    const QLabel *heading = column->heading();
+    const QString name = QStringLiteral("Front Fill Left Zone Ga");
+    QString fault;
+    const auto reads = [&] {
+        const QRect shown(heading->mapTo(window.get(), QPoint()), heading->size());
+        const bool whole = heading->text() == QStringLiteral("<h2>%1</h2>").arg(name);
+        const bool roomy = column->width() >= column->sizeHint().width();
+        fault = QStringLiteral("\"%1\" (tip \"%2\") needs %3 px, has %4 px at %5 in a window %6 px wide; the column "
+                               "asks for %7 px, has %8 px")
+                    .arg(heading->text(), heading->toolTip())
+                    .arg(heading->sizeHint().width())
+                    .arg(heading->width())
+                    .arg(shown.x())
+                    .arg(window->width())
+                    .arg(column->sizeHint().width())
+                    .arg(column->width());
+        const bool inside = heading->width() >= heading->sizeHint().width() && window->rect().contains(shown);
+        if (whole)
+            return inside && heading->toolTip().isEmpty();
+        return inside && !roomy && heading->toolTip() == name
+               && QRegularExpression(QStringLiteral("^<h2>Front Fill[^<]*\u2026</h2>$")).match(heading->text()).hasMatch();
+    };
+    EXPECT_TRUE(waitUntil(reads, 3000)) << "as opened: " << fault.toStdString();
+    const bool screenHasRoom = window->screen()->availableGeometry().width()
+                               >= window->minimumSizeHint().width() - column->width() + column->sizeHint().width() + 40;
+    if (screenHasRoom) {
+        EXPECT_EQ(heading->text(), QStringLiteral("<h2>%1</h2>").arg(name)) << "the screen has room for the whole name";
+    }
+    const auto smallest = [&] {
+        const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+        if (window->size() != least)
+            window->resize(least);
+        return window->size() == least && reads();
+    };
+    EXPECT_TRUE(waitUntil(smallest, 3000)) << "at its smallest: " << fault.toStdString();
 }
 
 /*!
