@@ -4,7 +4,12 @@
 
 #include "tebil/designer/presetmanager.h"
 
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
+
+#include <QScrollArea>
 #include <QStringList>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -54,6 +59,34 @@ void LimiterConfigurationWidget::buildOutputPage(QWidget *page, int output)
     auto *editor = new LimiterEditor(mAmpModel, configRepo(), preset(), output);
     layout->addWidget(editor);
     mEditors.append(editor);
+}
+
+void LimiterConfigurationWidget::afterInit()
+{
+    // With its limiter off an output's page shows its levels alone: the room under them says what else goes there.
+    QWidget *content = scrollArea()->widget();
+    mOffHint = new Tebik::EmptyRoomHint(
+        content,
+        [this, content] {
+            const int current = outputTabWidget()->currentIndex();
+            if (current < 0 || current >= mEditors.size() || !mEditors.at(current)->isOff())
+                return QRect();
+            const LimiterEditor *editor = mEditors.at(current);
+            const QWidget *page = outputTabWidget()->currentWidget();
+            // The tabs are as tall as their tallest page: the room lies in the page, or under the tabs.
+            QRect inPage(editor->mapTo(content, QPoint(0, editor->childrenRect().bottom() + 1)),
+                         page->mapTo(content, QPoint(page->width() - 1, page->height() - 1)));
+            QRect underTabs = content->rect();
+            underTabs.setTop(outputTabWidget()->geometry().bottom() + 1);
+            const QRect room = inPage.height() >= underTabs.height() ? inPage : underTabs;
+            return room.isValid() ? room : QRect();
+        },
+        tr("With the limiter Off nothing guards this output's speaker: choose Simple, 2 Band or Custom as Limiter "
+           "Type above to set its peak and RMS limiters here."));
+    const auto redraw = [this] { mOffHint->update(); };
+    connect(outputTabWidget(), &QTabWidget::currentChanged, mOffHint, redraw);
+    for (LimiterEditor *editor : std::as_const(mEditors))
+        connect(editor->typeSelector(), QOverload<int>::of(&QComboBox::currentIndexChanged), mOffHint, redraw);
 }
 
 void LimiterConfigurationWidget::updateOutputPage(int output)

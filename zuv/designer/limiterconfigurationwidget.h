@@ -8,7 +8,8 @@ class LimiterEditor;
 
 namespace Tebik {
 class AmplifierCharacteristic;
-}
+class EmptyRoomHint;
+} // namespace Tebik
 
 /*!
  * The "Limiter" tab: per output its speaker impedance, amplifier gain and
@@ -27,6 +28,7 @@ public:
 
 protected:
     void buildOutputPage(QWidget *page, int output) override;
+    void afterInit() override;
     void updateOutputPage(int output) override;
     QString copyButtonText() const override;
     void copyTo(Tebik::DPreset *target) override;
@@ -35,4 +37,5 @@ protected:
 private:
     const Tebik::AmplifierCharacteristic *mAmpModel;
     QList<LimiterEditor *> mEditors;
+    Tebik::EmptyRoomHint *mOffHint = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,8 +31,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -660,4 +664,47 @@ TEST_F(LimiterTest, AChangeOfDeviceTypeReloadsEveryEditor)
         EXPECT_EQ(editor(i)->impedanceBox()->value(),
                   working().value(Tebik::deviceOutputAddr(i).child(QStringLiteral("impedance"))).toDouble())
             << i;
+}
+
+TEST_F(LimiterTest, TheTypeChoiceIsLabelledAndTheRoomOfAnOutputWithoutLimiterSaysWhatGoesThere)
+{
+    loadDefault(141, 2);
+    makeTab();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+    const Tebik::CautiousComboBox *selector = editor(0)->typeSelector();
+    const QLabel *label = nullptr;
+    for (const QLabel *candidate : editor(0)->findChildren<QLabel *>())
+        if (candidate->buddy() == selector)
+            label = candidate;
+    ASSERT_TRUE(label) << "the choice showing \"Off\" says nothing of what it chooses";
+    EXPECT_EQ(label->text(), "Limiter Type");
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_FALSE(selector->toolTip().isEmpty());
+
+    auto *hint = tab->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "the room under an output without limiter says nothing";
+    EXPECT_EQ(hint->text(), "With the limiter Off nothing guards this output's speaker: choose Simple, 2 Band or "
+                            "Custom as Limiter Type above to set its peak and RMS limiters here.");
+    const QWidget *content = tab->scrollArea()->widget();
+    for (const int type : {3, 0, 3, 2, 1, 3}) {
+        editor(0)->typeSelector()->setCurrentIndex(type);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect text = hint->textRect();
+        if (type != 3) {
+            EXPECT_TRUE(text.isNull()) << "type " << type << ": the bands fill the page";
+            continue;
+        }
+        ASSERT_FALSE(text.isNull()) << "type " << type;
+        const QWidget *toggles = editor(0)->userControllableAmpBox()->isHidden() ? editor(0)->userControllableBox()
+                                                                                  : editor(0)->userControllableAmpBox();
+        const int below = std::max(selector->mapTo(content, QPoint(0, selector->height())).y(),
+                                   toggles->isHidden() ? 0 : toggles->mapTo(content, QPoint(0, toggles->height())).y());
+        EXPECT_GE(text.top(), below) << "under the type choice and what it leaves shown";
+        EXPECT_TRUE(content->rect().contains(text));
+    }
+    // Another output's page with its own limiter on has no such room.
+    editor(1)->typeSelector()->setCurrentIndex(0);
+    tab->outputTabWidget()->setCurrentIndex(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(hint->textRect().isNull());
 }

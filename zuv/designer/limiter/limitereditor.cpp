@@ -35,6 +35,7 @@ using Proxy = Tebik::UiPresetConnector::PresetProxy;
 constexpr int kLimiterSimple = 0;
 constexpr int kLimiterTwoBand = 1;
 constexpr int kLimiterCustom = 2;
+constexpr int kLimiterOff = 3;
 
 int limiterTypeOf(const QVariant &value)
 {
@@ -165,14 +166,19 @@ void LimiterEditor::buildForm()
         row.first->setBuddy(row.second);
         form->addRow(row.first, row.second);
     }
-    layout->addWidget(formWidget);
-    layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
-
-    mTypeSelector = new Tebik::CautiousComboBox(this);
+    form->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    mTypeSelector = new Tebik::CautiousComboBox(formWidget);
     mTypeSelector->setObjectName(QStringLiteral("limiterTypeSelector"));
     mTypeSelector->addItems({tr("Simple"), tr("2 Band"), tr("Custom"), tr("Off")});
     mTypeSelector->setCurrentIndex(kLimiterCustom);
-    layout->addWidget(mTypeSelector);
+    // Alone, a choice showing "Off" gave no clue of what it switches off.
+    mTypeSelector->setToolTip(tr("How the speaker on this output is guarded: Simple, one peak and one RMS limiter; "
+                                 "2 Band, a peak and an RMS limiter in each of an LF and an HF band; Custom, bands of "
+                                 "your own; Off, no limiter."));
+    auto *typeLabel = editorLabel(formWidget, "limiterTypeLabel", tr("Limiter Type"));
+    typeLabel->setBuddy(mTypeSelector);
+    form->addRow(typeLabel, mTypeSelector);
+    layout->addWidget(formWidget);
     mCompatWarning = new QLabel(tr("NOTE: Custom band limiters require HMX DSP v4 with FW1.0.6.0 or higher"), this);
     mCompatWarning->setObjectName(QStringLiteral("hmxCompatWarning"));
     mCompatWarning->setWordWrap(true);
@@ -342,6 +348,11 @@ void LimiterEditor::updateBandTitles(int type)
     default:
         break;
     }
+}
+
+bool LimiterEditor::isOff() const
+{
+    return mTypeSelector->currentIndex() == kLimiterOff;
 }
 
 void LimiterEditor::updateCompatibilityNote()

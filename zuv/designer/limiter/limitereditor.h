@@ -41,6 +41,8 @@ public:
     //! Reloads the editor from the preset and the amplifier model, writing nothing.
     void refresh();
 
+    //! The type chosen is "Off": the output has no limiter, and no band editor shows.
+    bool isOff() const;
     const Tebik::TIAddr &outputAddress() const { return mOutputAddress; }
     Tebik::CautiousDoubleSpinBox *impedanceBox() const { return mImpedanceBox; }
     Tebik::CautiousDoubleSpinBox *gainBox() const { return mGainBox; }
