@@ -19,6 +19,7 @@
 #include "tebil/designer/presetcurvelistmodel.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 
+#include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/complexcurve.h"
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/dsp/filters/firfilter.h"
@@ -47,6 +48,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStringListModel>
+#include <QTest>
 
 #include <qwt_scale_div.h>
 
@@ -658,6 +660,47 @@ TEST_F(PlotGroupTest, FirCoefficientsSitOnTheirTimesAfterThePreDelay)
     EXPECT_EQ(int(g.firPlot()->windowItem(fir)->dataSize()), int(filter->window().size()));
     // The FIR's gain is drawn in the amplitude plot as well.
     EXPECT_TRUE(g.amplitudePlot()->curveItem(fir)->isVisible());
+}
+
+TEST_F(PlotGroupTest, AnEmptyFirPlotSaysWhyAndHowToFillIt)
+{
+    const int outputs = Tebik::deviceOutputCount(working());
+    ASSERT_GE(outputs, 1);
+    const auto firActive = [](int output) {
+        return Tebik::deviceOutputAddr(output).child(QStringLiteral("crossover-fir")).child(QStringLiteral("active"));
+    };
+    for (int o = 0; o < outputs; ++o)
+        working().setValue(firActive(o), false);
+    PlotGroup &g = makeGroup();
+    g.plotBoxes().at(3)->setChecked(true);
+    g.resize(900, 1200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_TRUE(awaitCurves());
+    const auto *hint = g.firPlot()->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "the empty FIR plot says nothing";
+    const auto shownText = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect text = hint->textRect();
+        EXPECT_TRUE(text.isNull() || g.firPlot()->canvas()->rect().contains(text));
+        return text.isNull() ? QString() : hint->text();
+    };
+    EXPECT_EQ(shownText(), "No output uses a FIR filter: set an output's FIR to Generated or Imported on the "
+                           "Crossover tab to see its coefficients here.");
+
+    const int out = sim().routing().value(0).value(0);
+    working().setValue(firActive(out), true);
+    EXPECT_EQ(shownText(), "Tick an output's FIR curve in the list to see its coefficients here.");
+
+    g.control()->setSelection({outId(FullCurveId::Fir, out)});
+    ASSERT_TRUE(awaitCurves());
+    EXPECT_EQ(shownText(), QString()) << "the coefficients fill the plot";
+
+    working().setValue(firActive(out), false);
+    ASSERT_TRUE(awaitCurves());
+    EXPECT_EQ(shownText(), "No output uses a FIR filter: set an output's FIR to Generated or Imported on the "
+                           "Crossover tab to see its coefficients here.")
+        << "a FIR curve ticked for an output without FIR shows only the unit pulse standing in for one";
 }
 
 TEST_F(PlotGroupTest, InvalidatedShownCurvesAreRecomputedUnderTheOverlay)

@@ -11,10 +11,12 @@
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
 
+#include "tebik/config/presettreefunctions.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/dsp/complexcurve.h"
 #include "tebik/dsp/curveseries.h"
 #include "tebik/dsp/filters/firfilter.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/uistyle.h"
 
@@ -37,6 +39,19 @@ constexpr int kPlottedOutputs = 6;
 
 //! A result type that stands for a result not available yet: requested like an incomplete curve.
 constexpr int kPendingResultType = 5;
+
+//! Some output of the preset has its crossover FIR switched on.
+bool usesFir(const Tebik::DPreset *preset)
+{
+    const int outputs = Tebik::deviceOutputCount(*preset);
+    for (int o = 0; o < outputs; ++o) {
+        const Tebik::TIAddr active =
+            Tebik::deviceOutputAddr(o).child(QStringLiteral("crossover-fir")).child(QStringLiteral("active"));
+        if (Tebik::presetValueFlag(preset, active, false))
+            return true;
+    }
+    return false;
+}
 
 QList<double> toDoubles(const std::vector<float> &values)
 {
@@ -137,6 +152,15 @@ PlotGroup::PlotGroup(Tebil::SignalFlowSim *sim, Tebil::DbManager *database, Pres
     connect(mControl, &PlotGroupControl::currentInputChanged, this, &PlotGroup::onInputChanged);
     connect(mControl, &PlotGroupControl::currentFreqRangeChanged, this, &PlotGroup::updateFrequencyRange);
     connect(mPicker, &ExtraCurvePicker::curveChanged, this, &PlotGroup::onExtraCurveChanged);
+    Tebik::DPreset *preset = mSim->preset();
+    const auto followFirUse = [this, preset] { mFirPlot->setFirInUse(usesFir(preset)); };
+    connect(preset, &Tebik::DPreset::valueChanged, this, [followFirUse](const Tebik::TIAddr &addr) {
+        if (addr.containsTag(QStringLiteral("crossover-fir")))
+            followFirUse();
+    });
+    connect(preset, &Tebik::DPreset::structureChanged, this, followFirUse);
+    connect(preset, &Tebik::DPreset::presetChanged, this, followFirUse);
+    followFirUse();
 
     const QList<FullCurveId> ids = plottedCurveIds();
     for (PlotGroupPlot *plot : std::initializer_list<PlotGroupPlot *>{mAmplitudePlot, mPhasePlot, mGroupDelayPlot, mFirPlot})
