@@ -150,6 +150,9 @@ void EqEditor::setup(Tebik::DPreset *preset, QAbstractItemModel *model, const QS
     mListAddress = listAddress;
     mTableView->setModel(mModel);
     mAddButton->setText(tr("Add %1").arg(itemName));
+    // Until shares are given the columns divide the width evenly; shares given below, or later, take over.
+    mTableView->horizontalHeader()->setStretchLastSection(true);
+    mTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     if (auto *eqModel = qobject_cast<Tebik::EqTableModel *>(mModel)) {
         mEqGui->setModel(eqModel);
@@ -168,8 +171,6 @@ void EqEditor::setup(Tebik::DPreset *preset, QAbstractItemModel *model, const QS
         connect(mPreset, &Tebik::DPreset::presetChanged, this, &EqEditor::refreshSpecialColumn);
         refreshSpecialColumn();
     }
-    mTableView->horizontalHeader()->setStretchLastSection(true);
-    mTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     connect(mAddButton, &QPushButton::clicked, this, &EqEditor::addItem);
     connect(mModel, &QAbstractItemModel::rowsInserted, this, &EqEditor::updateButtons);

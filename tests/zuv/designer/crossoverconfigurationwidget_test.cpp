@@ -10,6 +10,7 @@
 #include "zuv/designer/crossover/crossoverfireditor.h"
 #include "zuv/designer/crossover/targetfreqeditor.h"
 #include "zuv/designer/crossoverconfigurationwidget.h"
+#include "zuv/designer/eqeditor.h"
 #include "zuv/designer/plots/targetfrplot.h"
 
 #include "tebil/curves/signalflowsim.h"
@@ -41,6 +42,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 
@@ -700,4 +703,65 @@ TEST_F(CrossoverTab, CopiesTheTargetResponsesOfTheInputsATargetWithFewerInputsHa
     const Tebik::DPreset *target = manager().presetListModel()->parsedPreset(row);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->childCount(device, QStringLiteral("input")), 1);
+}
+
+/*!
+ * An output's IIR filter table, a crossover's high and low pass in it, the
+ * tab first laid out hidden, then shown, hidden and shown again at other
+ * widths, as a project reopened in a window of another size is: every shown
+ * column holds its header and cells whole, and the On column, a check box,
+ * is no wider than any other and narrower than the type and characteristic,
+ * where every column had the same width and the type, characteristic and
+ * frequency were cut beside a wide On column.
+ */
+TEST_F(CrossoverTab, TheIirFilterColumnsHoldTheirContentsAtEveryWidth)
+{
+    open(141);
+    set("/device/xover-type", 3);
+    tab = std::make_unique<CrossoverConfigurationWidget>(&manager());
+    tab->init();
+    QTableView *table = tab->iirEditors().at(0)->tableView();
+    const QAbstractItemModel *model = table->model();
+    ASSERT_GE(model->rowCount(), 2);
+    const QAbstractItemView &cells = *table;
+    const auto need = [&](int column) {
+        int width = table->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(); ++row)
+            width = std::max(width, cells.sizeHintForIndex(model->index(row, column)).width());
+        return width;
+    };
+    const auto widths = [&] {
+        QStringList text;
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (!table->isColumnHidden(column))
+                text << QStringLiteral("%1/%2").arg(table->columnWidth(column)).arg(need(column));
+        return text.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto holds = [&] {
+        int sum = 0;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (table->isColumnHidden(column))
+                continue;
+            if (table->columnWidth(column) < need(column))
+                return false;
+            // A check box beside the filter type and characteristic, the longest words of the table.
+            const int on = table->columnWidth(0);
+            if (column > 0 && (table->columnWidth(column) < on || (column <= 2 && table->columnWidth(column) <= on)))
+                return false;
+            sum += table->columnWidth(column);
+        }
+        return sum == table->viewport()->width();
+    };
+    tab->resize(1200, 1200);
+    QCoreApplication::processEvents();
+    for (const int width : {1200, 700, 1000}) {
+        SCOPED_TRACE(width);
+        tab->hide();
+        tab->resize(width, 1200);
+        QCoreApplication::processEvents();
+        tab->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+        ASSERT_GE(table->viewport()->width(), table->minimumSizeHint().width() - 2 * table->frameWidth());
+        EXPECT_TRUE(ZuvTest::waitUntil(holds, 5000)) << "width/need: " << widths();
+    }
 }
