@@ -110,13 +110,22 @@ QColor EmptyRoomHint::textColour() const
     const QColor ground = mArea->palette().color(mArea->backgroundRole());
     const QColor placeholder = composedOver(palette().color(QPalette::PlaceholderText), ground);
     const QColor text = composedOver(palette().color(QPalette::WindowText), ground);
-    QColor colour = placeholder;
-    for (int step = 1; step <= kColourSteps && contrastRatio(colour, ground) < kReadableContrast; ++step) {
-        QColor towards = text;
-        towards.setAlphaF(double(step) / kColourSteps);
-        colour = composedOver(towards, placeholder);
-    }
-    return colour;
+    const auto readableTowards = [&](const QColor &target) {
+        QColor colour = placeholder;
+        for (int step = 1; step <= kColourSteps && contrastRatio(colour, ground) < kReadableContrast; ++step) {
+            QColor towards = target;
+            towards.setAlphaF(double(step) / kColourSteps);
+            colour = composedOver(towards, placeholder);
+        }
+        return colour;
+    };
+    const QColor colour = readableTowards(text);
+    if (contrastRatio(colour, ground) >= kReadableContrast)
+        return colour;
+    // A dark ground its palette's text does not read on (a plot canvas styled dark): towards white instead.
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    return readableTowards(contrastRatio(white, ground) > contrastRatio(black, ground) ? white : black);
 }
 
 bool EmptyRoomHint::eventFilter(QObject *watched, QEvent *event)

@@ -156,14 +156,16 @@ TEST(EmptyRoomHint, WhatItsAreaDrawsUnderTheSentenceDoesNotRunThroughIt)
 
 TEST(EmptyRoomHint, TheSentenceReadsOnTheColourOfItsArea)
 {
-    // A placeholder that reads on a view's white base, and two grounds: that base, and a window's grey.
+    // A placeholder that reads on a view's white base, and three grounds: that base, a window's grey, and a plot
+    // canvas styled dark, on which the palette's black text does not read either.
     const QColor placeholder(0x6f, 0x6f, 0x6f);
     struct Case
     {
         QColor ground;
         bool placeholderReads;
     };
-    for (const Case &c : {Case{Qt::white, true}, Case{QColor(0xef, 0xef, 0xef), false}}) {
+    for (const Case &c : {Case{Qt::white, true}, Case{QColor(0xef, 0xef, 0xef), false},
+                          Case{QColor(0x03, 0x15, 0x1b), false}}) {
         SCOPED_TRACE(c.ground.name().toStdString());
         QWidget area;
         QPalette palette = area.palette();
@@ -178,7 +180,8 @@ TEST(EmptyRoomHint, TheSentenceReadsOnTheColourOfItsArea)
         if (c.placeholderReads)
             EXPECT_EQ(hint->textColour(), placeholder) << "a placeholder that reads stays as it is";
         else
-            EXPECT_NE(hint->textColour(), QColor(Qt::black)) << "lighter than a text still";
+            EXPECT_NE(hint->textColour(), c.ground.lightness() > 127 ? QColor(Qt::black) : QColor(Qt::white))
+                << "a placeholder still, not a text";
     }
 }
 
