@@ -400,6 +400,44 @@ TEST_F(Tab, ThePolarityTextGivesWayFirstAndShowsOnlyWhereItFits)
     }
 }
 
+TEST_F(Tab, ACustomControllersDelayTotalLeavesThePolarityTextWhole)
+{
+    // The total shows beside the delay, in the polarity button's row, once a controller's delay is linked.
+    TabLogicalChannel *t = tab(0);
+    t->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
+    t->show();
+    QPushButton *phase = t->phaseInvertButton();
+    QLabel *total = t->delayEditor()->totalLabel();
+    const auto resizeTo = [t](int width) {
+        t->resize(width, t->height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    const auto whole = [&](const char *when) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        EXPECT_GE(phase->width(), phase->sizeHint().width())
+            << when << ": \"" << phase->text().toStdString() << "\" cut on a page of " << t->width() << " px";
+        EXPECT_GE(total->width(), total->sizeHint().width()) << when << ": \"" << total->text().toStdString() << "\" cut";
+    };
+    // The page just wide enough for the text before the total comes.
+    resizeTo(1);
+    int width = t->width();
+    while (phase->text().isEmpty() && width < 3000)
+        resizeTo(width += 3);
+    ASSERT_FALSE(phase->text().isEmpty());
+    installPanel();
+    setValue("panel", DelayIn0, 218);
+    ASSERT_TRUE(waitUntil([&] { return total->isVisible(); }, 5000));
+    whole("the total come");
+    setValue("panel", DelayIn0, 19200);
+    whole("the total grown");
+    for (int w = t->width() + 300; w >= t->minimumSizeHint().width(); w -= 7) {
+        resizeTo(w);
+        whole("narrowed");
+    }
+}
+
 TEST_F(Tab, CopyShowsAFadingConfirmation)
 {
     TabLogicalChannel *t = tab(0);

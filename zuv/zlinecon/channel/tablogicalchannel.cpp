@@ -728,6 +728,16 @@ bool TabLogicalChannel::eventFilter(QObject *watched, QEvent *event)
     return ChannelPage::eventFilter(watched, event);
 }
 
+bool TabLogicalChannel::event(QEvent *event)
+{
+    const bool handled = ChannelPage::event(event);
+    // The row can fill while the page keeps its size: a custom controller's delay total beside the delay
+    // takes room the polarity text had. The page's layout has placed the row anew by now.
+    if (event->type() == QEvent::LayoutRequest)
+        updatePolarityLabel();
+    return handled;
+}
+
 void TabLogicalChannel::resizeEvent(QResizeEvent *event)
 {
     ChannelPage::resizeEvent(event);
