@@ -259,6 +259,21 @@ struct StyleKept
     const Tebik::PresetEditorStyle saved = Tebik::PresetEditorStyle::instance();
 };
 
+namespace {
+
+//! Band markers drawn as squares of a colour nothing else on the plot has, large enough to be hidden in part.
+void drawMarkersAsMagentaSquares()
+{
+    Tebik::PresetEditorStyle &style = Tebik::PresetEditorStyle::instance();
+    QPixmap number(24, 24);
+    number.fill(Qt::magenta);
+    style.numberIcons = {QIcon(number)};
+    style.iconExtent = 14;
+    style.markerExtent = 24;
+}
+
+} // namespace
+
 /*!
  * An EQ plot of one band with a legend of its own in the canvas's corner,
  * the other corners taken by widgets laid on the canvas so that the legend
@@ -269,12 +284,7 @@ struct StyleKept
 TEST(LegendGround, ABandMarkerWhollyHiddenByALegendIsFoundAndOneThatShowsPasses)
 {
     const StyleKept kept;
-    Tebik::PresetEditorStyle &style = Tebik::PresetEditorStyle::instance();
-    QPixmap number(24, 24);
-    number.fill(Qt::magenta);
-    style.numberIcons = {QIcon(number)};
-    style.iconExtent = 14;
-    style.markerExtent = 24;
+    drawMarkersAsMagentaSquares();
     const struct
     {
         const char *name;
@@ -366,12 +376,7 @@ TEST(LegendGround, ABandMarkerWhollyHiddenByALegendIsFoundAndOneThatShowsPasses)
 TEST(LegendGround, ALegendOverAMarkerWhileACornerIsFreeIsFound)
 {
     const StyleKept kept;
-    Tebik::PresetEditorStyle &style = Tebik::PresetEditorStyle::instance();
-    QPixmap number(24, 24);
-    number.fill(Qt::magenta);
-    style.numberIcons = {QIcon(number)};
-    style.iconExtent = 14;
-    style.markerExtent = 24;
+    drawMarkersAsMagentaSquares();
     Tebik::EqGui plot;
     plot.setFixedSize(600, 400);
     plot.addCurve(QPen(Qt::cyan, 2.0), QStringLiteral("Model Curve"))
