@@ -383,7 +383,8 @@ void AbstractConfigurationWidget::removeOutput(Qt::KeyboardModifiers modifiers)
              << "outputs left, shouldFreeze=" << freeze;
     if (freeze)
         Tebil::switchToCustomCrossover(*mPreset);
-    Tebil::removeOutput(*mPreset, index);
+    device->removeChild(device->child(kConfigOutput, index));
+    Tebil::refreshOutputInputTypes(*mPreset);
     if (mPreset->configTypeId() == kOutputMapConfigType)
         Tebil::rebuildOutputMap(*mPreset);
 }

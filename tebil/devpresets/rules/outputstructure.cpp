@@ -12,7 +12,6 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace Tebil {
 
@@ -22,11 +21,6 @@ const QString kDevice = QStringLiteral("device");
 const QString kOutput = QStringLiteral("output");
 const QString kHardwareOutput = QStringLiteral("hardwareoutput");
 const QString kVirtual = QStringLiteral("virtual");
-const QString kXoverLock = QStringLiteral("xover-lock");
-const QString kOutputMap = QStringLiteral("output-map");
-const QString kFilter = QStringLiteral("filter");
-const QString kFilterType = QStringLiteral("filtertype");
-constexpr int kLowPassFilter = 0;
 
 // A default output in front of before (null: at the end); refuses to grow
 // beyond the description's limit as the other resizes do.
@@ -45,48 +39,6 @@ void insertOutputBefore(Tebik::DPreset &preset, Tebik::TreeItem *before)
 void setVirtual(Tebik::DPreset &preset, int i, bool on)
 {
     preset.setValue(Tebik::deviceOutputAddr(i).child(kVirtual), on, false);
-}
-
-// The way below output n in its crossover (-1 for none), when n is the top way: no crossover point leads above it.
-int wayBelowTopWay(const Tebik::DPreset &preset, int n)
-{
-    const Tebik::TIAddr device{kDevice};
-    int below = -1;
-    for (int k = 0; k < preset.childCount(device, kXoverLock); ++k) {
-        const Tebik::TIAddr lock = device.child(kXoverLock, k);
-        const int low = preset.value(lock.child(kOutputMap, 0)).toInt();
-        const int high = preset.value(lock.child(kOutputMap, 1)).toInt();
-        if (low == n && high >= 0)
-            return -1;
-        if (high == n && low >= 0 && below < 0)
-            below = low;
-    }
-    return below;
-}
-
-bool isLowPassFilter(const Tebik::DPreset &preset, const Tebik::TIAddr &filter)
-{
-    const Tebik::TIAddr type = filter.child(kFilterType);
-    return preset.contains(type) && enumValueOf(preset.value(type)) == kLowPassFilter;
-}
-
-// What makes output n's high cut-off, relative to the output. A characteristic written couples the order to it:
-// the order comes after it.
-QList<Tebik::TIAddr> highCutOffItems(const Tebik::DPreset &preset, int n)
-{
-    const Tebik::TIAddr fir{QStringLiteral("crossover-fir")};
-    QList<Tebik::TIAddr> items;
-    for (const char *tag : {"characteristic", "order", "frequency"})
-        items.append(fir.child(QString::fromLatin1(tag), 1));
-    const Tebik::TIAddr output = Tebik::deviceOutputAddr(n);
-    for (int k = 0; k < preset.childCount(output, kFilter); ++k) {
-        const Tebik::TIAddr filter{kFilter, k};
-        if (!isLowPassFilter(preset, output + filter))
-            continue;
-        for (const char *tag : {"characteristic", "order", "frequency", "active"})
-            items.append(filter.child(QString::fromLatin1(tag)));
-    }
-    return items;
 }
 
 } // namespace
@@ -128,39 +80,18 @@ void prependVirtualOutput(Tebik::DPreset &preset)
     setVirtual(preset, 0, true);
 }
 
-void removeOutput(Tebik::DPreset &preset, int n)
-{
-    const int below = wayBelowTopWay(preset, n);
-    QList<std::pair<Tebik::TIAddr, QVariant>> highCutOff;
-    if (below >= 0) {
-        const Tebik::TIAddr removed = Tebik::deviceOutputAddr(n);
-        for (const Tebik::TIAddr &item : highCutOffItems(preset, n))
-            if (preset.contains(removed + item))
-                highCutOff.append({item, preset.value(removed + item)});
-    }
-    Tebik::TreeItem *device = preset.deviceItem();
-    device->removeChild(device->child(kOutput, n));
-    refreshOutputInputTypes(preset);
-    if (highCutOff.isEmpty())
-        return;
-
-    // After the locks were rebuilt for the outputs left: none ties the new top's high cut-off any more.
-    const Tebik::TIAddr top = Tebik::deviceOutputAddr(below > n ? below - 1 : below);
-    for (const auto &[item, value] : std::as_const(highCutOff)) {
-        const Tebik::TIAddr address = top + item;
-        if (preset.contains(address) && (!item.containsTag(kFilter) || isLowPassFilter(preset, address.parent())))
-            preset.setValue(address, value);
-    }
-}
-
 void removeLastOutput(Tebik::DPreset &preset)
 {
-    removeOutput(preset, preset.deviceItem()->childCount(kOutput) - 1);
+    Tebik::TreeItem *device = preset.deviceItem();
+    device->removeChild(device->child(kOutput, device->childCount(kOutput) - 1));
+    refreshOutputInputTypes(preset);
 }
 
 void removeFirstOutput(Tebik::DPreset &preset)
 {
-    removeOutput(preset, 0);
+    Tebik::TreeItem *device = preset.deviceItem();
+    device->removeChild(device->child(kOutput, 0));
+    refreshOutputInputTypes(preset);
 }
 
 void refreshOutputInputTypes(Tebik::DPreset &preset)

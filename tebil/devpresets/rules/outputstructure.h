@@ -25,15 +25,7 @@ void insertPhysicalOutput(Tebik::DPreset &preset, int n);
 void appendVirtualOutput(Tebik::DPreset &preset);
 //! A new virtual output in front of output 0.
 void prependVirtualOutput(Tebik::DPreset &preset);
-/*!
- * Removes output n, then refreshOutputInputTypes. When n was the top way of
- * its crossover, the way below it becomes the top and takes n's high
- * cut-off (its crossover FIR's upper edge and the low-pass IIR filters at
- * the same places), so that it is left without the crossover point to the
- * removed way, as a way made the top has none.
- */
-void removeOutput(Tebik::DPreset &preset, int n);
-//! removeOutput of the last or the first output.
+//! Remove the last or first output item, then refreshOutputInputTypes.
 void removeLastOutput(Tebik::DPreset &preset);
 void removeFirstOutput(Tebik::DPreset &preset);
 //! Runs the rules tied to output input types and to the output count again.

@@ -101,11 +101,6 @@ AvailableInputsContext &ConfigurationTabTest::overrideAvailableInputs()
 void ConfigurationTabTest::loadDefault(int deviceType, int ways)
 {
     open(141);
-    assignDefault(deviceType, ways);
-}
-
-void ConfigurationTabTest::assignDefault(int deviceType, int ways)
-{
     const Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
     working().assign(*defaults.defaultPreset(deviceType, ways), true);
     quiesce();

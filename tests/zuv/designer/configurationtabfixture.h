@@ -95,8 +95,6 @@ protected:
     AvailableInputsContext &overrideAvailableInputs();
     //! A new project of device type 141 whose working preset becomes a copy of the default preset of the type and ways.
     void loadDefault(int deviceType, int ways);
-    //! The working preset of the open project becomes a copy of the default preset of the type and ways.
-    void assignDefault(int deviceType, int ways);
     //! Output i gets gain i + 1, so that a page shows which output it was filled from.
     void markOutputs();
     int outputCount();

@@ -9,8 +9,6 @@
 #include "zuv/designer/plusminuswidget.h"
 
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
-#include "tebil/devpresets/defaultdeveloperpresets.h"
-#include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/presettreefunctions.h"
@@ -225,74 +223,6 @@ TEST_F(TabFramework, RemovingAMiddleOutputKeepsThePagesInPlace)
     ASSERT_EQ(tab->outputTabWidget()->count(), 2);
     EXPECT_EQ(tab->outputTabWidget()->widget(1), pages.at(1));
     EXPECT_EQ(tab->pageText(1), QStringLiteral("3"));
-}
-
-namespace {
-
-//! What makes an output's high cut-off: its crossover FIR's upper edge, and its low-pass IIR filters.
-QString highCutOffOf(const Tebik::DPreset &preset, int output)
-{
-    const Tebik::TIAddr out = Tebik::deviceOutputAddr(output);
-    const Tebik::TIAddr fir = out.child(QStringLiteral("crossover-fir"));
-    const auto edge = [&](const Tebik::TIAddr &item, const QString &tag, int index = 0) {
-        return preset.value(item.child(tag, index)).toString();
-    };
-    QString text = QStringLiteral("FIR %1 Hz, characteristic %2, order %3")
-                       .arg(edge(fir, "frequency", 1), edge(fir, "characteristic", 1), edge(fir, "order", 1));
-    for (int k = 0; k < preset.childCount(out, QStringLiteral("filter")); ++k) {
-        const Tebik::TIAddr filter = out.child(QStringLiteral("filter"), k);
-        if (Tebil::enumValueOf(preset.value(filter.child(QStringLiteral("filtertype")))) != 0)
-            continue;
-        text += QStringLiteral("; low-pass %1 Hz, characteristic %2, order %3, %4")
-                    .arg(edge(filter, "frequency"), edge(filter, "characteristic"), edge(filter, "order"),
-                         preset.value(filter.child(QStringLiteral("active"))).toBool() ? QStringLiteral("on")
-                                                                                     : QStringLiteral("off"));
-    }
-    return text;
-}
-
-} // namespace
-
-TEST_F(TabFramework, AfterARemovalTheTopWayHasTheHighCutOffOfAWayMadeTheTop)
-{
-    struct Row
-    {
-        const char *removal;
-        int ways, removed;
-        bool iirLowPassOn;
-    };
-    const Row rows[] = {
-        {"the top of three ways", 3, 2, false},
-        {"the top of two ways", 2, 1, false},
-        {"the top of three IIR ways, the middle's low-pass on", 3, 2, true},
-        {"the middle of three ways", 3, 1, false},
-    };
-    open(141);
-    const Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.removal);
-        assignDefault(141, row.ways);
-        if (row.iirLowPassOn) {
-            working().setValue(addr("/device/xover-type"), 3);
-            working().setValue(addr("/device/output[1]/filter[1]/active"), true);
-        }
-        QStringList before;
-        for (int i = 0; i < outputCount(); ++i)
-            before.append(highCutOffOf(working(), i));
-        auto tab = makeTab();
-        tab->setCurrentOutputIndex(row.removed);
-        click(minus(*tab), Qt::ControlModifier);
-        ASSERT_EQ(outputCount(), row.ways - 1);
-
-        // The default preset of as many ways shows what a way made the top has: no crossover point above it.
-        const int top = row.ways - 2;
-        EXPECT_EQ(highCutOffOf(working(), top).toStdString(),
-                  highCutOffOf(*defaults.defaultPreset(141, row.ways - 1), top).toStdString());
-        for (int i = 0; i < top; ++i)
-            EXPECT_EQ(highCutOffOf(working(), i).toStdString(), before.at(i).toStdString()) << "output " << i;
-        tab.reset();
-        settle();
-    }
 }
 
 TEST_F(TabFramework, MinusAsksUnlessCtrlAndAlwaysForAutoLcpm)
