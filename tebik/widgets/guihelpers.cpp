@@ -193,11 +193,8 @@ public:
     }
 };
 
-/*!
- * Shows \a why for \a lineEdit at once, just above the field, over what names it (read already by whoever
- * types in it): the tool tip's own place, a pointer's height below the point given, lay over what follows the
- * field, a tab bar or a plot's corner. Where the window has no room above the field, just below it.
- */
+} // namespace
+
 void showRefusalTip(QLineEdit *lineEdit, const QString &why)
 {
     QToolTip::showText(lineEdit->mapToGlobal(QPoint(0, lineEdit->height())), why, lineEdit);
@@ -217,8 +214,6 @@ void showRefusalTip(QLineEdit *lineEdit, const QString &why)
     const int x = std::max(room.left(), std::min(field.x(), room.right() + 1 - size.width()));
     tip->move(x, y);
 }
-
-} // namespace
 
 void showStartWhenLeft(QLineEdit *edit)
 {

@@ -79,6 +79,11 @@ using RefusalReason = std::function<QString(const QString &text)>;
  */
 void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine = nullptr);
 /*!
+ * Shows \a why for \a lineEdit at once, as repolishOnValidation shows a refused keystroke's reason: just above
+ * the field, over what names it, or just below where the window has no room above.
+ */
+void showRefusalTip(QLineEdit *lineEdit, const QString &why);
+/*!
  * For repolishOnValidation: a name typed on beyond \a most characters says
  * "A name has at most 23 characters."; any other refusal says nothing and
  * leaves the field its own tip.

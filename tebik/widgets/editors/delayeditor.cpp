@@ -3,6 +3,7 @@
 #include "tebik/dsp/delaytime.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/cautiousspinbox.h"
+#include "tebik/widgets/inputs/keystroketext.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include <QHBoxLayout>
@@ -65,21 +66,13 @@ class WholeSamplesBox : public CautiousSpinBox
 public:
     using CautiousSpinBox::CautiousSpinBox;
 
-    //! What was typed, without the box's suffix and the blanks around it.
-    QString typed(const QString &text) const
-    {
-        QString number = text;
-        if (number.endsWith(suffix()))
-            number.chop(suffix().size());
-        return number.trimmed();
-    }
-
     //! Whether \a text holds a number as a time field takes it, with a decimal mark or a unit.
     bool holdsATime(const QString &text) const
     {
         static const QRegularExpression time(QStringLiteral("^-?\\d*([.,]\\d*)?\\s*\\p{L}*$"));
-        const QString number = typed(text);
-        return time.match(number).hasMatch() && number.contains(QRegularExpression(QStringLiteral("[.,\\p{L}]")));
+        static const QRegularExpression markOrUnit(QStringLiteral("[.,\\p{L}]"));
+        const QString number = numberTyped(text, prefix(), suffix());
+        return time.match(number).hasMatch() && number.contains(markOrUnit);
     }
 
     QValidator::State validate(QString &text, int &pos) const override
@@ -131,8 +124,7 @@ DelayEditor::DelayEditor(QWidget *parent)
     });
     connect(samplesField, &QLineEdit::textEdited, this, [samples, samplesField, wholeSamples](const QString &text) {
         if (samples->holdsATime(text))
-            QToolTip::showText(samplesField->mapToGlobal(QPoint(0, samplesField->height())), wholeSamples,
-                               samplesField);
+            showRefusalTip(samplesField, wholeSamples);
     });
 
     mMs = derivedBox(this, "delayMsBox", tr(" ms"), 2);

@@ -1,6 +1,7 @@
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include "tebik/widgets/inputs/cautiouswheelgate.h"
+#include "tebik/widgets/inputs/keystroketext.h"
 
 #include <QRegularExpression>
 #include <QWheelEvent>
@@ -24,12 +25,7 @@ void CautiousDoubleSpinBox::wheelEvent(QWheelEvent *event)
 
 QString CautiousDoubleSpinBox::typedText(const QString &text) const
 {
-    QString typed = text;
-    if (!prefix().isEmpty() && typed.startsWith(prefix()))
-        typed.remove(0, prefix().size());
-    if (!suffix().isEmpty() && typed.endsWith(suffix()))
-        typed.chop(suffix().size());
-    return typed.trimmed();
+    return numberTyped(text, prefix(), suffix());
 }
 
 std::optional<double> CautiousDoubleSpinBox::finerNumber(const QString &text) const

@@ -22,4 +22,14 @@ QString typedInto(const QLineEdit *edit, const QString &typed, int *position)
     return text;
 }
 
+QString numberTyped(const QString &text, const QString &prefix, const QString &suffix)
+{
+    QString typed = text;
+    if (!prefix.isEmpty() && typed.startsWith(prefix))
+        typed.remove(0, prefix.size());
+    if (!suffix.isEmpty() && typed.endsWith(suffix))
+        typed.chop(suffix.size());
+    return typed.trimmed();
+}
+
 } // namespace Tebik

@@ -18,4 +18,7 @@ bool typesText(const QKeyEvent *event);
  */
 QString typedInto(const QLineEdit *edit, const QString &typed, int *position);
 
+//! What was typed in a number box's \a text: without its \a prefix, its \a suffix and the blanks around it.
+QString numberTyped(const QString &text, const QString &prefix, const QString &suffix);
+
 } // namespace Tebik
