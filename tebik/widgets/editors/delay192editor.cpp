@@ -30,6 +30,45 @@ DelayUnit timeUnit(D192UnitSelectorModel::Unit unit)
     }
 }
 
+/*!
+ * The total asks for the room of the longest total it can show, the device's
+ * limit in the longest unit, so that the row around it keeps its width as the
+ * total and its unit change: a window at its least width would widen with it.
+ */
+class TotalLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void reserve(const QStringList &texts)
+    {
+        if (texts == mReserved)
+            return;
+        mReserved = texts;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return reserved(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return reserved(QLabel::minimumSizeHint()); }
+
+private:
+    int textWidth(const QString &t) const
+    {
+        // Measured as the label measures its own text, so that the longest text asks for no more than its room.
+        return fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), int(alignment()) | Qt::TextExpandTabs, t).width();
+    }
+
+    QSize reserved(QSize hint) const
+    {
+        const int frame = hint.width() - textWidth(text());
+        for (const QString &t : mReserved)
+            hint.setWidth(std::max(hint.width(), textWidth(t) + frame));
+        return hint;
+    }
+
+    QStringList mReserved;
+};
+
 QDoubleSpinBox *makeValueBox(QWidget *parent)
 {
     auto *box = new CautiousDoubleSpinBox(parent);
@@ -44,7 +83,7 @@ Delay192Editor::Delay192Editor(QWidget *parent)
     : AbstractPresetValueEditor(parent)
     , mValueBox(makeValueBox(this))
     , mUnitBox(new CautiousComboBox(this))
-    , mTotalLabel(new QLabel(this))
+    , mTotalLabel(new TotalLabel(this))
     , mUnitModel(new D192UnitSelectorModel(D192UnitSelectorModel::allUnits()))
 {
     auto *layout = new QHBoxLayout(this);
@@ -91,6 +130,7 @@ void Delay192Editor::setRange(double lo, double hi)
     mLo = lo;
     mHi = hi;
     updateBox();
+    updateTotalLabel();
 }
 
 double Delay192Editor::numericValue() const
@@ -105,6 +145,7 @@ void Delay192Editor::setAvailableUnits(const QList<Unit> &units)
     mUnitBox->setModel(mUnitModel);
     delete old;
     onUnitIndexChanged();
+    updateTotalLabel();
 }
 
 void Delay192Editor::setTemperature(double temperature)
@@ -193,13 +234,23 @@ void Delay192Editor::updateBox()
                         DelayTime(mHi / InternalRate, DelayUnit::Seconds, mTemperature, mSampleRate).in(unit));
 }
 
+QString Delay192Editor::totalText(double internal, Unit unit) const
+{
+    return tr("Σ %1 %2").arg(QString::number(shownValue(internal, unit), 'f', decimals(unit)),
+                             D192UnitSelectorModel::unitText(unit));
+}
+
 void Delay192Editor::updateTotalLabel()
 {
     mTotalLabel->setVisible(mTotal.has_value());
     const int places = decimals();
     const QString unitText = mUnitBox->currentText();
     if (mTotal)
-        mTotalLabel->setText(tr("Σ %1 %2").arg(QString::number(shownValue(*mTotal), 'f', places), unitText));
+        mTotalLabel->setText(totalText(*mTotal, mUnit));
+    QStringList longest;
+    for (int row = 0; row < mUnitModel->rowCount(); ++row)
+        longest << totalText(mHi, mUnitModel->index(row).data(Qt::UserRole).value<Unit>());
+    static_cast<TotalLabel *>(mTotalLabel)->reserve(longest);
     setStyleFlag(mTotalLabel, "isOverflow", mExceedingTotal.has_value());
     if (mExceedingTotal) {
         mTotalLabel->setToolTip(tr("Total delay (%1 %3) exceeds device limit (%2 %3).")
@@ -210,18 +261,18 @@ void Delay192Editor::updateTotalLabel()
     }
 }
 
-double Delay192Editor::shownValue(double internal) const
+double Delay192Editor::shownValue(double internal, Unit unit) const
 {
-    switch (mUnit) {
+    switch (unit) {
     case D192UnitSelectorModel::SamplesCurrent: return std::floor(internal * mSampleRate / InternalRate);
     case D192UnitSelectorModel::Samples192: return internal;
-    default: return DelayTime(internal / InternalRate, DelayUnit::Seconds, mTemperature, mSampleRate).in(timeUnit(mUnit));
+    default: return DelayTime(internal / InternalRate, DelayUnit::Seconds, mTemperature, mSampleRate).in(timeUnit(unit));
     }
 }
 
-int Delay192Editor::decimals() const
+int Delay192Editor::decimals(Unit unit)
 {
-    switch (mUnit) {
+    switch (unit) {
     case D192UnitSelectorModel::Ms:
     case D192UnitSelectorModel::Ft: return 2;
     case D192UnitSelectorModel::M: return 3;

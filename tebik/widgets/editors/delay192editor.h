@@ -53,8 +53,11 @@ private:
     void onUnitIndexChanged();
     void updateBox();
     void updateTotalLabel();
-    double shownValue(double internal) const;
-    int decimals() const;
+    double shownValue(double internal) const { return shownValue(internal, mUnit); }
+    double shownValue(double internal, Unit unit) const;
+    int decimals() const { return decimals(mUnit); }
+    static int decimals(Unit unit);
+    QString totalText(double internal, Unit unit) const;
 
     QDoubleSpinBox *mValueBox;
     QComboBox *mUnitBox;

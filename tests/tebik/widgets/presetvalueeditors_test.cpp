@@ -362,6 +362,26 @@ TEST(Delay192Editor, DigitsTypedPastTheDecimalsAreRoundedInEveryUnit)
     }
 }
 
+TEST(Delay192Editor, TheTotalAsksForTheRoomOfItsLongestTextWhateverItsValueAndUnit)
+{
+    // A row at its least width around the total would otherwise widen its window as the total or its unit changes.
+    Delay192Editor editor;
+    editor.setRange(0, 192000);
+    editor.setTotalDelay(0u, std::nullopt);
+    QLabel *total = editor.totalLabel();
+    const int room = total->minimumSizeHint().width();
+    for (const D192UnitSelectorModel::Unit unit : D192UnitSelectorModel::allUnits()) {
+        editor.unitBox()->setCurrentIndex(editor.unitBox()->findData(QVariant::fromValue(unit)));
+        for (const quint32 samples : {0u, 384u, 191999u, 192000u}) {
+            editor.setTotalDelay(samples, std::nullopt);
+            const QLabel alone(total->text());
+            EXPECT_GE(total->minimumSizeHint().width(), alone.sizeHint().width()) << total->text().toStdString();
+            EXPECT_EQ(total->minimumSizeHint().width(), room) << total->text().toStdString();
+            EXPECT_EQ(total->sizeHint().width(), room) << total->text().toStdString();
+        }
+    }
+}
+
 TEST(Delay192Editor, TotalLabelWarnsOnlyAboveTheLimit)
 {
     Delay192Editor editor;
