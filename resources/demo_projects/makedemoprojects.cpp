@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -111,11 +112,17 @@ void writeController(const QDir &folder, const DemoController &controller)
 {
     const quint32 amplifier = FirstSimulatedDeviceId + quint32(demoProjects.size() + controller.tableEntry);
     Tebik::CusConDefinition definition(controller.name, controller.colour, controller.identifier);
-    Tebik::CusConCtlDefinition level;
-    level.name = "Level";
-    level.type = Tebik::CusConCtlType::Gain;
-    level.connections.push_back({amplifier, Tebik::TIAddr{"device", "input", 0}});
-    definition.addControl(std::move(level));
+    // A delay as well as a level: the channel page then shows the controller's share of both, the delay's total
+    // among them.
+    const std::pair<const char *, Tebik::CusConCtlType> controls[] = {{"Level", Tebik::CusConCtlType::Gain},
+                                                                      {"Delay", Tebik::CusConCtlType::Delay}};
+    for (const auto &[name, type] : controls) {
+        Tebik::CusConCtlDefinition control;
+        control.name = name;
+        control.type = type;
+        control.connections.push_back({amplifier, Tebik::TIAddr{"device", "input", 0}});
+        definition.addControl(std::move(control));
+    }
     Tebil::Cus::writeCusConFile(definition, nullptr, folder.filePath(controller.file));
 }
 
