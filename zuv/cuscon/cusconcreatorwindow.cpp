@@ -215,7 +215,14 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     mControlNameValidator->setCtlType(Tebik::CusConCtlType(mControlTypeBox->currentIndex()));
 }
 
-CusConCreatorWindow::~CusConCreatorWindow() = default;
+CusConCreatorWindow::~CusConCreatorWindow()
+{
+    // The dialog's own destructor hides it, after this one: a name field losing its focus then would report its
+    // edit to a window no longer whole.
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->disconnect(this);
+}
 
 void CusConCreatorWindow::buildForm()
 {
