@@ -349,6 +349,11 @@ void MockDeviceHost::sendAnswer(const BasicHeader &command, BasicHeader reply, c
     reply.setUniqueId(uniqueId());
     reply.setFlag(BasicHeader::RES);
     reply.setFlag(BasicHeader::EXP, false);
+    // An answer tells the device's action number as it stands, not the one the command brought: a change the
+    // device made itself while the command was on its way moved it on, and the command's older number would
+    // read as a notification lost.
+    if (reply.testFlag(BasicHeader::ANS) && mNotified)
+        reply.setActionNumber(quint8(mNextAction - 1));
     if (reply.isBlockStart()) {
         // Copied from a write: the reply carries no block of its own, nor its size.
         const QByteArray rest = reply.payload().mid(4);
@@ -443,6 +448,7 @@ void MockDeviceHost::sendNotification(quint8 type, const QByteArray &payload, qu
     message.setComponent(component);
     message.setFlag(BasicHeader::NTF);
     message.setActionNumber(mNextAction++);
+    mNotified = true;
     message.appendPayload(payload);
     send(message.bytes());
 }

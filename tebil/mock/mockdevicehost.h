@@ -206,6 +206,8 @@ private:
     bool mAnswerDiscovery = true;
     AnswerFilter mAnswerFilter;
     quint8 mNextAction = 0;
+    //! Whether a notification has gone out, so that the device has an action number to tell.
+    bool mNotified = false;
     quint16 mOwnSeq = 0;
 
     Transfer mTransfer = Transfer::None;

@@ -295,6 +295,37 @@ TEST_F(HostOnLoopback, NotificationsCountActionNumbersAndTheDevicesReportsGoOut)
                                        + Tebil::amp2InitialDescriptionBlob(1));
 }
 
+// A device that makes a change of its own while a command is on its way answers with the number that change
+// moved it to: an answer with the command's older number would read as a notification lost, and the
+// application would read the whole device again.
+TEST_F(HostOnLoopback, AnAnswerCarriesTheActionNumberOfAChangeMadeWhileTheCommandWasOnItsWay)
+{
+    ASSERT_TRUE(discover());
+    QSignalSpy notes(&exchanger, &Tebik::DeviceCommunicator::receivedNonResponse);
+    QSignalSpy glitches(&exchanger, &Tebik::DeviceCommunicator::actionGlitch);
+    // The exchanger learns the device's number from a notification and stamps it into its writes.
+    host.sendNotification(7, QByteArray("first"));
+    ASSERT_TRUE(waitUntil([&] { return notes.count() == 1; }, 3000));
+    host.setAnswerFilter([this](const BasicHeader &h) {
+        if (!h.testFlag(BasicHeader::REQ))
+            host.sendNotification(7, QByteArray("meanwhile"));
+        return true;
+    });
+    const Outcome written = exchange(command(6, false, QByteArray("data")));
+    ASSERT_TRUE(written.answered);
+    ASSERT_EQ(host.commands().constLast().actionNumber(), 0) << "the write carried the number it knew";
+    ASSERT_TRUE(written.header.testFlag(BasicHeader::ANS));
+    EXPECT_EQ(written.header.actionNumber(), 1);
+    EXPECT_EQ(notes.count(), 2);
+    EXPECT_EQ(glitches.count(), 0);
+
+    // A read carries no number and is answered without one.
+    const Outcome read = exchange(command(6, true));
+    ASSERT_TRUE(read.answered);
+    EXPECT_FALSE(read.header.testFlag(BasicHeader::ANS));
+    EXPECT_EQ(glitches.count(), 0);
+}
+
 TEST_F(HostOnLoopback, MalformedDatagramsAreRefusedOrIgnoredAndTheHostGoesOn)
 {
     QUdpSocket raw;
