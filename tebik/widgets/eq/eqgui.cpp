@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_widget.h>
 #include <qwt_scale_engine.h>
 
 #include <cfloat>
@@ -279,6 +280,10 @@ EqGui::EqGui(QWidget *parent)
     PresetEditorStyle &icons = PresetEditorStyle::instance();
     for (int i = 0; i < icons.numberIcons.size(); ++i)
         mMarkers << new EqMarker(i, &icons, this);
+    // A marker stands where its band is on the scales as they are: new ranges (a project's, restored after its
+    // bands were placed) move it as they move the curves.
+    for (const int axis : {QwtPlot::yLeft, QwtPlot::yRight, QwtPlot::xBottom, QwtPlot::xTop})
+        connect(axisWidget(axis), &QwtScaleWidget::scaleDivChanged, this, &EqGui::updateMarkers);
 }
 
 EqGui::~EqGui()
@@ -659,6 +664,13 @@ void EqGui::replot()
 void EqGui::resizeEvent(QResizeEvent *event)
 {
     CurvePlot::resizeEvent(event);
+    updateMarkers();
+}
+
+void EqGui::updateLayout()
+{
+    // The canvas changes its size without the plot too, as an axis's labels or title widen.
+    CurvePlot::updateLayout();
     updateMarkers();
 }
 

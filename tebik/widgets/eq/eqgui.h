@@ -144,6 +144,7 @@ public Q_SLOTS:
     void refresh();
     //! Also keeps the band markers clear of the legends on the canvas, which may have grown or gone.
     void replot() override;
+    void updateLayout() override;
     void setHighlightedEq(int eqId);
 
 Q_SIGNALS:

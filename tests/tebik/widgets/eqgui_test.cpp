@@ -149,6 +149,34 @@ TEST_F(EqGuiTest, OneMarkerPerIconPlacedFromTheModel)
     EXPECT_EQ(centre(0), canvasPoint(100, 0));
 }
 
+// A project opened brings its axis ranges after the bands are placed: each marker moves with its axes and its
+// canvas, where they stayed where the old scales had put them, some at twice their gain.
+TEST_F(EqGuiTest, MarkersFollowTheirAxesAndTheirCanvas)
+{
+    const struct {
+        const char *change;
+        std::function<void(EqGui &)> apply;
+    } cases[] = {
+        {"the gain axis widened", [](EqGui &p) { p.setAxisScale(QwtPlot::yLeft, -40, 40); }},
+        {"the gain axis moved", [](EqGui &p) { p.setAxisScale(QwtPlot::yLeft, -10, 30); }},
+        {"the frequency axis narrowed", [](EqGui &p) { p.setAxisScale(QwtPlot::xBottom, 50, 10000); }},
+        {"the canvas narrowed by a wider axis title",
+         [](EqGui &p) { p.setAxisTitle(QwtPlot::yLeft, QStringLiteral("a much longer title of the gain axis")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply(*plot);
+        plot->replot();
+        QCoreApplication::processEvents();
+        for (int marker : {0, 2}) {
+            const QPoint at = centre(marker);
+            const QPoint band = canvasPoint(value(marker, 2).toDouble(), value(marker, 3).toDouble());
+            EXPECT_EQ(at, band) << "marker " << marker << " at " << at.x() << "," << at.y() << ", its band at "
+                                << band.x() << "," << band.y();
+        }
+    }
+}
+
 TEST_F(EqGuiTest, DragStoresFrequencyAndGainAtTheRelease)
 {
     hover(0);
