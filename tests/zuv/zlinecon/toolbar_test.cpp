@@ -211,9 +211,17 @@ protected:
     void modifyLivePreset()
     {
         const TIAddr mute = Tebik::deviceOutputAddr(1).child(QStringLiteral("mute"));
-        sync->preset()->setValue(mute, !sync->preset()->value(mute).toBool());
+        const bool changed = !sync->preset()->value(mute).toBool();
+        sync->preset()->setValue(mute, changed);
+        // The preset the device sends after a store or a recall can still be on its way, and takes the place of
+        // the live one with the change: the change is made again on the preset that came.
         ASSERT_TRUE(waitUntil(
-            [&] { return syncer->activeDirty() && sync->overallLinkState() == AbstractSyncManager::InSync; }, 8000))
+            [&] {
+                if (!syncer->activeDirty() && sync->preset()->value(mute).toBool() != changed)
+                    sync->preset()->setValue(mute, changed);
+                return syncer->activeDirty() && sync->overallLinkState() == AbstractSyncManager::InSync;
+            },
+            8000))
             << "dirty " << syncer->activeDirty() << " link " << sync->overallLinkState();
     }
 
