@@ -9,7 +9,9 @@
 #include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariofiltermodels.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "waituntil.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -137,6 +139,30 @@ TEST_F(ScenarioEditorTest, AudienceRowsAreGroupedByTypeAndADoubleClickNamesTheOb
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.first().first().value<Tebil::ListenerObject *>(), rectangle1);
     EXPECT_FALSE(table->selectionModel()->hasSelection());
+}
+
+TEST_F(ScenarioEditorTest, AnEmptyListSaysWhatGoesThereUntilItHasARow)
+{
+    auto editor = make();
+    editor->resize(400, 900);
+    const auto hintOver = [](QTableView *table) {
+        return table->findChild<Tebik::EmptyRoomHint *>();
+    };
+    for (QTableView *table : {editor->listenerTable(), static_cast<QTableView *>(editor->devicesTable())}) {
+        const Tebik::EmptyRoomHint *hint = hintOver(table);
+        ASSERT_TRUE(hint) << table->objectName().toStdString();
+        EXPECT_TRUE(hint->text().contains(QStringLiteral("Add below"))) << hint->text().toStdString();
+        EXPECT_TRUE(hint->textRect().isValid()) << "the sentence does not fit its empty list";
+    }
+    // A row in the list: the sentence goes, and comes back with the list empty again.
+    Tebil::ListenerObject *area = added(1);
+    ASSERT_TRUE(area);
+    const Tebik::EmptyRoomHint *audience = hintOver(editor->listenerTable());
+    EXPECT_TRUE(audience->text().isEmpty()) << audience->text().toStdString();
+    EXPECT_FALSE(audience->textRect().isValid());
+    area->remove();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return editor->listenerTable()->model()->rowCount() == 0; }, 5000));
+    EXPECT_FALSE(audience->text().isEmpty());
 }
 
 TEST_F(ScenarioEditorTest, TheVirtualMatrixIsNeverListedAndButtonsUseTheWindowsActions)
