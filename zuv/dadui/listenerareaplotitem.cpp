@@ -213,7 +213,7 @@ void ListenerAreaPlotItem::cancelMapping()
 {
     cancelJob();
     mRasterItem->rasterVisible = false;
-    if (mArea && mArea->isComputed())
+    if (mArea && mArea->isComputed() && mapsLevels())
         mMapTimer->start();
 }
 
@@ -484,6 +484,11 @@ void ListenerAreaPlotItemScenario::applyInterpolationMode()
 QFuture<double> ListenerAreaPlotItemScenario::computeLevels(const QVector<QVector3D> &points)
 {
     return mSimulation ? mSimulation->splAtPositions(points) : Tebik::AsyncFuture::canceled<double>();
+}
+
+bool ListenerAreaPlotItemScenario::mapsLevels() const
+{
+    return mSimulation && mSimulation->isActive();
 }
 
 void ListenerAreaPlotItemBsa::setFrequencies(const QList<double> &frequencies)

@@ -66,6 +66,8 @@ public:
 
     //! One level in dB per point, in order, computed in the background.
     virtual QFuture<double> computeLevels(const QVector<QVector3D> &points) = 0;
+    //! Whether there are levels to map now; while there are none the area shows no raster.
+    virtual bool mapsLevels() const { return true; }
 
     //! Follows the area: outline, label, raster rectangle, stacking, style, and a new map.
     void update();
@@ -155,6 +157,9 @@ public:
                                  QwtPlot *plot);
 
     QFuture<double> computeLevels(const QVector<QVector3D> &points) override;
+    //! Only while the simulation is on: switched off it gives the lowest level everywhere, which a raster
+    //! would show as a result.
+    bool mapsLevels() const override;
 
 private:
     void applyInterpolationMode();

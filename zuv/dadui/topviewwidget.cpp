@@ -193,14 +193,9 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
     mAxisAdjuster = new Tebik::AxisAdjuster(QwtPlot::yRight, kSplLowest, kSplHighest, 5.0, this);
     mProgressIndicator = new MappingProgressIndicator(canvas());
     // The simulation maps audience areas only: without one the canvas shows no levels, and says why.
-    mNoAreaHint = new Tebik::EmptyRoomHint(
-        canvas(),
-        [this] {
-            if (!mSimulation || !mSimulation->isActive() || !mAreaMap->all().empty())
-                return QRect();
-            return roomBelowStrip(mPlotControl);
-        },
-        tr("No audience area to map: add one on the Audience tab to see the simulated sound pressure over it."));
+    mNoAreaHint = new Tebik::EmptyRoomHint(canvas(), [this] {
+        return mNoAreaHint->text().isEmpty() ? QRect() : roomBelowStrip(mPlotControl);
+    });
 
     setAutoDelete(false);
     mGrid->attach(this);
@@ -564,8 +559,15 @@ void TopViewWidget::updateColorBar()
 {
     const bool shown = mSimulation && mSimulation->isActive() && !mAreaMap->all().empty();
     Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, shown);
-    if (mNoAreaHint)
+    if (mNoAreaHint) {
+        // With the simulation off the areas show their outlines only, under the strip that switches it on: a
+        // sentence in the middle would hide what the plan holds.
+        mNoAreaHint->setText(mSimulation && mAreaMap->all().empty()
+                                 ? tr("No audience area to map: add one on the Audience tab to see the simulated "
+                                      "sound pressure over it.")
+                                 : QString());
         mNoAreaHint->update();
+    }
     if (!shown) {
         keepRoomForTheAxes();
         return;

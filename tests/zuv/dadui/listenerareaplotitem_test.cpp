@@ -468,15 +468,26 @@ TEST_F(ListenerAreaPlotItemTest, ThePlanViewsKindMapsWithTheSimulation)
     manager->scenario()->setValue(QStringLiteral("interpolation_mode"), 0);
     EXPECT_EQ(item.mappingData().resampleMode(), QwtMatrixRasterData::NearestNeighbour);
 
+    // Switched off, the simulation gives the lowest level everywhere: nothing is mapped, as a raster would show
+    // that field as a result.
     item.update();
+    EXPECT_FALSE(item.isMapPending());
+    EXPECT_FALSE(item.isRasterVisible());
+
+    simulation->setActive(true);
+    const auto off = qScopeGuard([simulation] { simulation->setActive(false); });
+    EXPECT_TRUE(item.isMapPending()) << "switched on, the simulation maps the area";
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return item.isRasterVisible() && !item.progressWatcher()->isRunning(); }, 20000));
-    // Switched off, the simulation gives 0 everywhere.
-    EXPECT_EQ(item.mappingData().valueMatrix(), QVector<double>(25, 0.0)) << "2 m at 0.5 m: 5 points a side at least";
+    EXPECT_EQ(item.mappingData().valueMatrix().size(), 25) << "2 m at 0.5 m: 5 points a side at least";
 
     simulation->setFrequencyBand(Tebik::OctaveBandSet(3, 24, 24));
     EXPECT_FALSE(item.isRasterVisible());
     EXPECT_TRUE(item.isMapPending());
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return item.isRasterVisible(); }, 20000));
+
+    simulation->setActive(false);
+    EXPECT_FALSE(item.isRasterVisible());
+    EXPECT_FALSE(item.isMapPending()) << "switched off again, no map";
 }
 
 TEST_F(ListenerAreaPlotItemTest, TheBeamSteeringKindShowsNothingWithoutArrayOrBand)

@@ -9,6 +9,8 @@
 #include "speakersystemfixture.h"
 #include "waituntil.h"
 
+#include "zuv/dadui/listenerareaplotitem.h"
+
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/scenariostyle.h"
@@ -34,6 +36,13 @@
 #include <cmath>
 
 namespace DaduiTest {
+
+//! The area's map is drawn, or there is none to draw (the simulation off): nothing more changes on the canvas.
+inline bool mapSettled(const Zuv::Dad::ListenerAreaPlotItem &item)
+{
+    return !item.isMapPending() && !item.progressWatcher()->isRunning()
+           && (item.isRasterVisible() || !item.mapsLevels());
+}
 
 inline QIcon squareIcon(const QString &, int)
 {

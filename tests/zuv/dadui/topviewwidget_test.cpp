@@ -667,28 +667,39 @@ TEST_F(PlanViewTest, TheColourBarShowsOnlyWithTheSimulationOnAndAnArea)
 }
 
 /*!
- * With the simulation on and no audience area there is no map to show: the
- * canvas says so, and what to do, below the control strip; while an area is
- * mapped or the simulation is off it says nothing.
+ * Without an audience area there is no map to show: the canvas says so, and
+ * what to do, below the control strip, the simulation on or off. With the
+ * simulation off the areas show no levels (a field of the lowest one would
+ * read as a result), and while areas are there it says nothing.
  */
-TEST_F(PlanViewTest, WithTheSimulationOnAndNoAreaTheCanvasSaysAnAreaIsNeeded)
+TEST_F(PlanViewTest, WithoutAnAreaTheCanvasSaysOneIsNeededAndSwitchedOffItMapsNothing)
 {
     auto *hint = view->canvas()->findChild<Tebik::EmptyRoomHint *>();
     ASSERT_TRUE(hint) << "the empty map says nothing";
-    const auto says = [&] { return !hint->textRect().isNull(); };
-    EXPECT_FALSE(says()) << "simulation off";
+    const auto says = [&](const char *state, bool expected) {
+        SCOPED_TRACE(state);
+        if (!expected) {
+            EXPECT_TRUE(hint->textRect().isNull()) << hint->text().toStdString();
+            return;
+        }
+        ASSERT_FALSE(hint->textRect().isNull());
+        EXPECT_TRUE(hint->text().contains(QStringLiteral("audience area"))) << hint->text().toStdString();
+        EXPECT_TRUE(hint->text().contains(QStringLiteral("Audience tab"))) << hint->text().toStdString();
+        EXPECT_GT(hint->textRect().top(), view->plotControl()->geometry().bottom()) << "under the control strip";
+        EXPECT_TRUE(view->canvas()->rect().contains(hint->textRect()));
+    };
+    says("simulation off", false);
+    for (const auto &entry : view->areaMap().all())
+        EXPECT_FALSE(entry.second->isRasterVisible() || entry.second->isMapPending())
+            << "a map of the switched-off simulation";
     simulation->setActive(true);
-    EXPECT_FALSE(says()) << "areas mapped";
+    says("areas mapped", false);
     area("Front")->remove();
     area("Back")->remove();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().empty(); }, 3000));
-    ASSERT_TRUE(says()) << "no area left";
-    EXPECT_TRUE(hint->text().contains(QStringLiteral("audience area"))) << hint->text().toStdString();
-    EXPECT_TRUE(hint->text().contains(QStringLiteral("Audience tab"))) << hint->text().toStdString();
-    EXPECT_GT(hint->textRect().top(), view->plotControl()->geometry().bottom()) << "under the control strip";
-    EXPECT_TRUE(view->canvas()->rect().contains(hint->textRect()));
+    says("no area left", true);
     simulation->setActive(false);
-    EXPECT_FALSE(says()) << "simulation off again";
+    says("no area, simulation off", true);
 }
 
 /*!

@@ -471,8 +471,7 @@ protected:
             view = std::make_unique<PlanAccess>(plan.get());
             show([this] {
                 for (const auto &entry : plan->areaMap().all())
-                    if (entry.second->isMapPending() || entry.second->progressWatcher()->isRunning()
-                        || !entry.second->isRasterVisible())
+                    if (!DaduiTest::mapSettled(*entry.second))
                         return false;
                 return true;
             });
@@ -624,8 +623,7 @@ protected:
             view = std::make_unique<BeamTopAccess>(top.get(), QList<Tebil::ListenerAreaObject *>{ahead, aside});
             show([this] {
                 for (Tebil::ListenerAreaObject *area : {ahead, aside})
-                    if (const auto *item = top->itemOf(area);
-                        item && (item->isMapPending() || item->progressWatcher()->isRunning() || !item->isRasterVisible()))
+                    if (const auto *item = top->itemOf(area); item && !DaduiTest::mapSettled(*item))
                         return false;
                 return true;
             });

@@ -94,12 +94,12 @@ protected:
             ASSERT_TRUE(ZuvTest::waitUntil([this] { return !delay->overlay()->isVisible(); }, 5000));
         }
         if (plan) {
-            // The areas' maps drawn, so that nothing but the readout changes on the canvas.
+            // The areas' maps drawn (none while the simulation is off), so that nothing but the readout changes
+            // on the canvas.
             ASSERT_TRUE(ZuvTest::waitUntil(
                 [this] {
                     for (const auto &entry : plan->areaMap().all())
-                        if (entry.second->isMapPending() || entry.second->progressWatcher()->isRunning()
-                            || !entry.second->isRasterVisible())
+                        if (!DaduiTest::mapSettled(*entry.second))
                             return false;
                     return true;
                 },
