@@ -15,6 +15,8 @@
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/rules/inputrouting.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/signal/inputtype.h"
@@ -133,9 +135,9 @@ CrossoverConfigurationWidget::CrossoverConfigurationWidget(PresetManager *preset
     , mWarningLabel(new QLabel(this))
     , mTargetLatencyLabel(new QLabel(this))
     , mTargetSplLabel(new QLabel(this))
-    , mTargetSplBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mTargetSplBox(Zuv::Designer::newNumberBox(this))
     , mSplLockButton(new QPushButton(this))
-    , mTargetLatencyBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mTargetLatencyBox(Zuv::Designer::newNumberBox(this))
     , mLatencyLockButton(new QPushButton(this))
 {
     Zuv::Designer::initDesignerResources();

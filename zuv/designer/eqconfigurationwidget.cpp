@@ -7,6 +7,8 @@
 #include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/device/devicetypeconstants.h"
@@ -44,7 +46,7 @@ Tebik::TIAddr eqTabOutputAddr(int output, const char *tag)
 
 Tebik::CautiousDoubleSpinBox *eqTabGainBox(QWidget *parent)
 {
-    auto *box = new Tebik::CautiousDoubleSpinBox(parent);
+    auto *box = Zuv::Designer::newNumberBox(parent);
     box->setSuffix(QStringLiteral(" dB"));
     box->setDecimals(1);
     return box;

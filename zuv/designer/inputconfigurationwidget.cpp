@@ -2,6 +2,8 @@
 
 #include "tebil/devpresets/devpresetlayout.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -105,7 +107,7 @@ QWidget *InputConfigurationWidget::createHeaderWidget()
                             {QT_TR_NOOP("Dante"), "ultimo-gain", danteState}};
     for (const GainRow &row : rows) {
         auto *label = new QLabel(tr(row.label), box);
-        auto *spin = new Tebik::CautiousDoubleSpinBox(box);
+        auto *spin = Zuv::Designer::newNumberBox(box);
         spin->setObjectName(QString::fromLatin1(row.tag));
         spin->setSuffix(QStringLiteral(" dB"));
         spin->setDecimals(1);

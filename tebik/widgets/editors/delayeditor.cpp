@@ -44,6 +44,8 @@ void setDerivedReadOnly(CautiousDoubleSpinBox *box, bool readOnly)
 CautiousDoubleSpinBox *derivedBox(QWidget *parent, const char *name, const QString &suffix, int decimals)
 {
     auto *box = new CautiousDoubleSpinBox(parent);
+    // A delay read off a measurement has more digits than the box shows, as in the delay editor's value box.
+    box->setRoundsFinerDigits(true);
     box->setObjectName(QString::fromLatin1(name));
     box->setSuffix(suffix);
     box->setDecimals(decimals);

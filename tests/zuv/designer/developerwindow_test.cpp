@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
@@ -52,6 +53,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 #include "../../tebik/widgets/countingiconprovider.h"
 #include "../../tebil/designer/flashtoolsfixture.h"
@@ -108,6 +110,17 @@ protected:
         QTest::keyClicks(name, QStringLiteral("Box One"));
         QTest::keyClick(name, Qt::Key_Return);
         EXPECT_EQ(settings->modelName(), QStringLiteral("Box One"));
+    }
+    //! The tab widget of the Speakers tab and its siblings, found as a user finds it: by its tab's name.
+    static QTabWidget *tabsBesideThePlots(HmxDeveloperWindow &w)
+    {
+        for (QTabWidget *t : w.findChildren<QTabWidget *>()) {
+            for (int i = 0; i < t->count(); ++i) {
+                if (t->tabText(i) == QLatin1String("Speakers"))
+                    return t;
+            }
+        }
+        return nullptr;
     }
     QStringList menuTitles() const
     {
@@ -248,11 +261,7 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
 TEST_F(DeveloperWindow, AWheelOverBoxesWithoutFocusChangesNoneOnAnyTab)
 {
     HmxDeveloperWindow &w = showClearedWindow();
-    QTabWidget *tabs = nullptr;
-    for (QTabWidget *t : w.findChildren<QTabWidget *>()) {
-        for (int i = 0; i < t->count() && !tabs; ++i)
-            tabs = t->tabText(i) == QLatin1String("Speakers") ? t : nullptr;
-    }
+    QTabWidget *tabs = tabsBesideThePlots(w);
     ASSERT_TRUE(tabs);
     for (int i = 0; i < tabs->count(); ++i) {
         SCOPED_TRACE(tabs->tabText(i).toStdString());
@@ -315,6 +324,55 @@ TEST_F(DeveloperWindow, AWheelOverBoxesWithoutFocusChangesNoneOnAnyTab)
     EXPECT_GT(checked, 0);
     // Nor does one ask about a change, as the device type's did before putting the previous type back.
     EXPECT_EQ(prompt.titles(), QStringList());
+}
+
+// A number typed with a digit more than a box shows, on every tab and panel: it rounds to the box's decimals,
+// where a box that refuses the digit cuts the number ("2.2695" became 2.26).
+TEST_F(DeveloperWindow, EveryNumberBoxRoundsDigitsTypedPastItsDecimals)
+{
+    HmxDeveloperWindow &w = showClearedWindow();
+    QTabWidget *tabs = tabsBesideThePlots(w);
+    ASSERT_TRUE(tabs);
+    QStringList cutting;
+    int judged = 0;
+    const auto judge = [&](QWidget *page, const QString &where) {
+        for (QDoubleSpinBox *box : page->findChildren<QDoubleSpinBox *>()) {
+            // A frequency box reads its own units and keeps half hertz.
+            if (box->inherits("Tebik::FrequencyDoubleSpinBox"))
+                continue;
+            ++judged;
+            const double step = std::pow(10.0, -box->decimals());
+            const double middle = box->locale().toDouble(
+                box->locale().toString((box->minimum() + box->maximum()) / 2, 'f', box->decimals()));
+            QString number = box->locale().toString(middle, 'f', box->decimals());
+            if (box->decimals() == 0)
+                number += box->locale().decimalPoint();
+            number += QLatin1Char('6');
+            const double rounded = middle < 0 ? middle - step : middle + step;
+            QString typed = box->prefix() + number + box->suffix();
+            int pos = typed.size();
+            const bool refused = box->validate(typed, pos) == QValidator::Invalid;
+            if (refused || std::abs(box->valueFromText(typed) - rounded) > step / 100)
+                cutting << QStringLiteral("%1/%2: %3").arg(where, box->objectName(), number);
+        }
+    };
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        quiesce();
+        judge(tabs->widget(i), tabs->tabText(i));
+    }
+    for (const char *panel : {"PresetOverviewWidget", "PlotGroupControl", "ExtraCurvePicker", "PhasePlotControl"}) {
+        for (QWidget *child : w.findChildren<QWidget *>()) {
+            if (child->inherits(panel))
+                judge(child, QString::fromLatin1(panel));
+        }
+    }
+    EXPECT_GT(judged, 0);
+    // Each output's page repeats its boxes.
+    cutting.removeDuplicates();
+    EXPECT_EQ(cutting, QStringList());
 }
 
 TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndSaveAsksForAFile)

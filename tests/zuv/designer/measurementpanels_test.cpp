@@ -12,6 +12,7 @@
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 
+#include "typeinto.h"
 #include "waituntil.h"
 
 #include <QDialogButtonBox>
@@ -288,6 +289,31 @@ TEST_F(MeasurementPanels, LoadingWritesNothingAndEditsWriteTheirValue)
     EXPECT_EQ(voltages.count(), 2);
     EXPECT_EQ(distances.count(), 2);
     EXPECT_EQ(list->measurementMicDistance(secondId).value_or(-1), 0.5);
+}
+
+TEST_F(MeasurementPanels, DigitsTypedPastTheDecimalsRoundTheVoltageAndTheDistance)
+{
+    const int row = store("Woofer", delayedImpulse(48000, 8193, 5));
+    const int id = list->index(row, 0).data().toInt();
+    MeasurementInfoDisplay display(list, manager().workingPreset());
+    display.setMeasurement(row);
+    struct Case {
+        const char *box;
+        const char *typed;
+        double stored;
+        const char *shown;
+    };
+    for (const Case &c : {Case{"voltageBox", "2.2695", 2.27, "2.27 V"}, Case{"voltageBox", "2.2649", 2.26, "2.26 V"},
+                          Case{"measDistBox", "2.2695", 2.27, "2.27 m"}, Case{"measDistBox", "0.999", 1.0, "1.00 m"}}) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        auto *box = child<QDoubleSpinBox>(&display, c.box);
+        ZuvTest::typeInto(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+        const double stored = QLatin1String(c.box) == QLatin1String("voltageBox")
+                                  ? list->measurementVoltage(id)
+                                  : list->measurementMicDistance(id).value_or(-1);
+        EXPECT_DOUBLE_EQ(stored, c.stored);
+    }
 }
 
 TEST_F(MeasurementPanels, AHigherPresetRateWarnsAsSoonAsThePresetChanges)

@@ -5,6 +5,8 @@
 #include "tebil/designer/filterordermodel.h"
 #include "tebil/devpresets/outputlayout.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
@@ -132,7 +134,7 @@ void CrossoverControl::setupForm()
 
     mOverlapLabel = new QLabel(tr("Overlap Compensation"), this);
     mOverlapLabel->setObjectName(QStringLiteral("overlapLabel"));
-    auto *ratio = new Tebik::CautiousDoubleSpinBox(this);
+    auto *ratio = Zuv::Designer::newNumberBox(this);
     ratio->setObjectName(QStringLiteral("overlapRatioBox"));
     ratio->setEnabled(false);
     ratio->setMaximum(1);

@@ -2,6 +2,7 @@
 #include "tebik/preset/util/filenames.h"
 
 #include "zuv/designer/developertablemodels.h"
+#include "zuv/designer/numberbox.h"
 #include "zuv/designer/eqeditor.h"
 #include "zuv/designer/imports/firchannelimportdialog.h"
 #include "zuv/designer/imports/textfilefirimportdialog.h"
@@ -151,7 +152,7 @@ Tebik::CautiousComboBox *makeChoice(QWidget *parent, const char *name, const QSt
 Tebik::CautiousDoubleSpinBox *makeDoubleBox(QWidget *parent, const char *name, double minimum, double maximum,
                                             double step, int decimals)
 {
-    auto *box = new Tebik::CautiousDoubleSpinBox(parent);
+    auto *box = Zuv::Designer::newNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setKeyboardTracking(false);
     box->setDecimals(decimals);

@@ -11,6 +11,8 @@
 #include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/dsp/complexcurve.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -53,7 +55,7 @@ TargetFrEqEditor::TargetFrEqEditor(PresetManager *presetManager, QWidget *parent
     , mPlot(new TargetFrPlot(this))
     , mTableView(new QTableView(this))
     , mAddButton(new QPushButton(tr("Add Target Response EQ"), this))
-    , mOffsetBox(new Tebik::CautiousDoubleSpinBox(mContainer))
+    , mOffsetBox(Zuv::Designer::newNumberBox(mContainer))
     , mNormalizeButton(new QPushButton(tr("Normalize"), mContainer))
     , mCleanUpButton(new QPushButton(tr("Clean Up"), mContainer))
     , mManager(presetManager)

@@ -6,6 +6,8 @@
 
 #include "tebil/devpresets/devpresetlayout.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
@@ -128,7 +130,7 @@ QLabel *formLabel(QWidget *parent, const char *name, const QString &text)
 
 Tebik::CautiousDoubleSpinBox *formBox(QWidget *parent, const char *name, const QString &suffix)
 {
-    auto *box = new Tebik::CautiousDoubleSpinBox(parent);
+    auto *box = Zuv::Designer::newNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setSuffix(suffix);
     return box;

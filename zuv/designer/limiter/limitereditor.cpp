@@ -7,6 +7,8 @@
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presettreefunctions.h"
@@ -51,7 +53,7 @@ QLabel *editorLabel(QWidget *parent, const char *name, const QString &text)
 
 Tebik::CautiousDoubleSpinBox *editorBox(QWidget *parent, const char *name, int decimals, const QString &suffix)
 {
-    auto *box = new Tebik::CautiousDoubleSpinBox(parent);
+    auto *box = Zuv::Designer::newNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setDecimals(decimals);
     box->setSuffix(suffix);
@@ -144,7 +146,7 @@ void LimiterEditor::buildForm()
     mDacBox->setRange(-35, 49);
     setBoxEditable(mDacBox, false);
     mTotalGainLabel = editorLabel(formWidget, "totalGainAnalogInLabel", tr("Total Gain (from analog in)"));
-    mTotalGainBox = new Tebik::CautiousDoubleSpinBox(formWidget);
+    mTotalGainBox = Zuv::Designer::newNumberBox(formWidget);
     mTotalGainBox->setObjectName(QStringLiteral("totalGainAnalogInDoubleSpinBox"));
     mTotalGainBox->setDecimals(1);
     mTotalGainBox->setRange(-999, 999);

@@ -1,5 +1,7 @@
 #include "zuv/designer/limiter/limiterthresholdcomponent.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
@@ -18,7 +20,7 @@ constexpr double kThresholdUnbounded = 999999.0;
 
 Tebik::CautiousDoubleSpinBox *thresholdBox(QWidget *parent, const char *name, int decimals, const QString &suffix)
 {
-    auto *box = new Tebik::CautiousDoubleSpinBox(parent);
+    auto *box = Zuv::Designer::newNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setDecimals(decimals);
     box->setSuffix(suffix);

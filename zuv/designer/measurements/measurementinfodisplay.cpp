@@ -4,6 +4,8 @@
 
 #include "tebil/db/models/measurementlistmodel.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -53,8 +55,8 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Tebil::MeasurementListModel *list
     , mSamplesLabel(valueLabel(QStringLiteral("samplesLabel"), tr("-"), true, this))
     , mImpulseStartLabel(valueLabel(QStringLiteral("impulseStartLabel"), tr("- ms"), false, this))
     , mOffsetLabel(valueLabel(QStringLiteral("offsetLabel"), tr("- ms"), true, this))
-    , mVoltageBox(new Tebik::CautiousDoubleSpinBox(this))
-    , mMeasDistBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mVoltageBox(Zuv::Designer::newNumberBox(this))
+    , mMeasDistBox(Zuv::Designer::newNumberBox(this))
     , mList(list)
     , mPreset(preset)
     , mSampling(48000, 8193)

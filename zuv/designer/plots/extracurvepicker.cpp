@@ -10,6 +10,8 @@
 #include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
+#include "zuv/designer/numberbox.h"
+
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/signal/samplerate.h"
@@ -53,7 +55,7 @@ ExtraCurvePicker::ExtraCurvePicker(Tebil::DbManager *database, Tebil::SignalFlow
     , mCurveSelector(new Tebik::CautiousComboBox(this))
     , mNewButton(new QPushButton(this))
     , mCleanupButton(new QPushButton(this))
-    , mOffsetGainBox(new Tebik::CautiousDoubleSpinBox(this))
+    , mOffsetGainBox(Zuv::Designer::newNumberBox(this))
     , mApplyMasterEqBox(new QCheckBox(this))
     , mApplyRoomEqBox(new QCheckBox(this))
     , mCurveSettings(new QWidget(this))

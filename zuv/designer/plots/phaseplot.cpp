@@ -1,5 +1,6 @@
 #include "zuv/designer/plots/phaseplot.h"
 
+#include "zuv/designer/numberbox.h"
 #include "zuv/designer/plots/curveplotpicker.h"
 #include "tebik/dsp/curveseries.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
@@ -23,7 +24,7 @@ const char phaseControlLabelStyle[] =
 
 PhasePlotControl::PhasePlotControl(QWidget *canvas)
     : Tebik::PlotControl(canvas)
-    , mOffset(new Tebik::CautiousDoubleSpinBox(this))
+    , mOffset(Zuv::Designer::newNumberBox(this))
     , mAutomatic(new QCheckBox(this))
     , mGrid(new QGridLayout(this))
     , mOffsetPart(new QHBoxLayout)
