@@ -166,7 +166,9 @@ bool DelayEditor::eventFilter(QObject *watched, QEvent *event)
 
 void DelayEditor::setValue(const QVariant &value)
 {
-    mSamples->setValue(madeEven(value.toInt()));
+    // Shown as held, odd or not: made even here, a typed odd count read back one sample short of what the
+    // preset keeps (109 shown as 108 once a project was opened again). The preset's checks judge the count.
+    mSamples->setValue(value.toInt());
 }
 
 void DelayEditor::setRange(double lo, double hi)

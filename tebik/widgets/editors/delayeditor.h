@@ -9,8 +9,9 @@ class CautiousSpinBox;
 
 /*!
  * A delay in samples at the device's sample rate, shown at the same time in
- * milliseconds, millimetres, metres and feet. Sample counts are kept even
- * unless single-sample steps are on.
+ * milliseconds, millimetres, metres and feet. Counts stepped or made from a
+ * time are kept even unless single-sample steps are on; a count given or
+ * typed is shown as it is.
  */
 class DelayEditor : public AbstractPresetValueEditor
 {

@@ -40,7 +40,9 @@ class DelayEditorSteps : public ::testing::TestWithParam<DelayCase>
 
 } // namespace
 
-TEST_P(DelayEditorSteps, SetValueKeepsEvenCountsUnlessSingleSteps)
+// A count given is shown as it is, odd or not, with or without single steps: made even, an odd delay read from
+// a project showed one sample less than the project kept.
+TEST_P(DelayEditorSteps, SetValueShowsTheCountAsGiven)
 {
     const DelayCase c = GetParam();
     DelayEditor editor;
@@ -55,7 +57,8 @@ TEST_P(DelayEditorSteps, SetValueKeepsEvenCountsUnlessSingleSteps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayEditorSteps,
-                         ::testing::Values(DelayCase{"evenUp", false, 7, 6}, DelayCase{"evenNeg", false, -3, -2},
+                         ::testing::Values(DelayCase{"odd", false, 7, 7}, DelayCase{"oddNeg", false, -3, -3},
+                                           DelayCase{"even", false, 8, 8},
                                            DelayCase{"single", true, 7, 7}, DelayCase{"singleNeg", true, -3, -3}),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 // the real tabs; boxes and dialogs are answered by the scripted prompt.
 #include "designerwindowfixture.h"
 
+#include "zuv/designer/eqconfigurationwidget.h"
 #include "zuv/designer/exports/exportvx4groupbox.h"
 #include "zuv/designer/panels/presetoverviewwidget.h"
 #include "zuv/designer/presetlist/hmxpresetlistview.h"
@@ -24,6 +25,9 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/widgets/editors/delayeditor.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
 
@@ -60,6 +64,7 @@
 #include "logcapture.h"
 #include "postedevents.h"
 #include "unfocusedwheel.h"
+#include "typeinto.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +378,60 @@ TEST_F(DeveloperWindow, EveryNumberBoxRoundsDigitsTypedPastItsDecimals)
     // Each output's page repeats its boxes.
     cutting.removeDuplicates();
     EXPECT_EQ(cutting, QStringList());
+}
+
+// An input delay typed in samples, the project saved, the window made anew as at a start of the program and the
+// file opened: the boxes show what was typed, as the preset holds it, where they showed one sample less (108 smp,
+// 2.25 ms, 772 mm for 109) while the preset kept 109.
+TEST_F(DeveloperWindow, ATypedInputDelayComesBackAsTypedAfterSaveAndReopen)
+{
+    showClearedWindow();
+    const auto inputDelay = [this]() -> Tebik::DelayEditor * {
+        for (AbstractConfigurationWidget *tab : mDevWindow->tabList()) {
+            if (auto *eq = qobject_cast<EqConfigurationWidget *>(tab)) {
+                mDevWindow->configurationTabs()->setCurrentWidget(eq);
+                quiesce();
+                return eq->delayEditors().value(0);
+            }
+        }
+        return nullptr;
+    };
+    const Tebik::TIAddr delay = addr("/device/input[0]/delay");
+    struct Case {
+        const char *typed;
+        int samples;
+        const char *ms;
+        const char *mm;
+    };
+    for (const Case &c : {Case{"109", 109, "2.27 ms", "779 mm"}, Case{"48", 48, "1.00 ms", "343 mm"}}) {
+        SCOPED_TRACE(c.typed);
+        Tebik::DelayEditor *editor = inputDelay();
+        ASSERT_TRUE(editor);
+        ZuvTest::typeInto(editor->samplesBox(), QString::fromLatin1(c.typed));
+        ASSERT_EQ(manager().workingPreset()->value(delay).toInt(), c.samples);
+        const QString file = path(qPrintable(QStringLiteral("delay%1.hmxp").arg(c.samples)));
+        prompt.saveNames = QStringList{file};
+        menuAction(0, QStringLiteral("Save Project as..."))->trigger();
+        quiesce();
+        ASSERT_TRUE(QFile::exists(file));
+
+        mDevWindow.reset();
+        buildWindow().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mDevWindow.get()));
+        menuAction(0, QStringLiteral("New Project"))->trigger();
+        quiesce();
+        ASSERT_NE(manager().workingPreset()->value(delay).toInt(), c.samples);
+        prompt.openNames = QStringList{file};
+        menuAction(0, QStringLiteral("Open Project..."))->trigger();
+        quiesce();
+        ASSERT_EQ(manager().workingPreset()->value(delay).toInt(), c.samples);
+        editor = inputDelay();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->samplesBox()->text().toStdString(), std::to_string(c.samples) + " smp");
+        EXPECT_EQ(editor->msBox()->text().toStdString(), c.ms);
+        EXPECT_EQ(editor->mmBox()->text().toStdString(), c.mm);
+        prompt.answers.clear();
+    }
 }
 
 TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndSaveAsksForAFile)
