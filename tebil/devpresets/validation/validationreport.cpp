@@ -37,6 +37,14 @@ QString ruleViolationText(const Tebik::PresetIssue &issue, const QString &tag)
         return tr("FIR on Out %1 needs recomputing").arg(numberOf(first, "output"));
     if (tag == QLatin1String("available-inputs") && issue.addresses.size() > 1)
         return tr("Illegal input choice on Out %1").arg(numberOf(issue.addresses.at(1), "output"));
+    // The one rule an input's delay or an output's pre- or post-FIR delay can break: without the hardware for
+    // single-sample delays it is odd. An output's own delay breaks another (its parts' sum) and keeps the code.
+    const bool inputDelay = tag == QLatin1String("delay") && first.size() > 1
+                            && first.at(first.size() - 2).tag == QLatin1String("input");
+    if (inputDelay)
+        return tr("Odd delay on In %1: the device takes even sample counts only").arg(numberOf(first, "input"));
+    if (tag == QLatin1String("pre-fir-delay") || tag == QLatin1String("post-fir-delay"))
+        return tr("Odd delay on Out %1: the device takes even sample counts only").arg(numberOf(first, "output"));
     if (tag == QLatin1String("max-order")) {
         return tr("Filter order exceeds maximum allowed for user-controllable filters on Out %1, Filter %2")
             .arg(numberOf(first, "output"), numberOf(first, "filter"));

@@ -79,6 +79,12 @@ TEST(ValidationReport, RowTexts)
         {issue(1, {"/device/speaker-meta/product-line-id", "/context/allowed-brand-ids"}), "Illegal Product Line ID"},
         {issue(1, {"/device/speaker-meta/preset-id"}), "Illegal Preset ID"},
         {issue(1, {"/device/xover-type"}), "Preset Error Code 1: /device[0]/xover-type[0]"},
+        // Odd delays where the device delays in steps of two samples.
+        {issue(1, {"/device/input[0]/delay"}), "Odd delay on In 1: the device takes even sample counts only"},
+        {issue(1, {"/device/output[1]/pre-fir-delay"}), "Odd delay on Out 2: the device takes even sample counts only"},
+        {issue(1, {"/device/output[2]/post-fir-delay"}), "Odd delay on Out 3: the device takes even sample counts only"},
+        // An output's delay breaks another rule: it is not the sum of its two parts.
+        {issue(1, {"/device/output[0]/delay"}), "Preset Error Code 1: /device[0]/output[0]/delay[0]"},
         {issue(3, {"/device/output[0]/band-peaklimiter[1]/threshold-vpk"}),
          "Limiter threshold on Out 1 exceeds value supported by protocol"},
         {issue(3, {"/device/output[1]/band-peaklimiter[0]/threshold-vpk", "/device/output[1]/maxw"}),
