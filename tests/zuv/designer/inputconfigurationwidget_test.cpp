@@ -1,6 +1,7 @@
 // The "Inputs" tab on a real Designer model: rows and groups follow the
 // device's available inputs, the choice texts, the bound fields and the copy.
 #include "configurationtabfixture.h"
+#include "typeinto.h"
 
 #include "zuv/designer/inputconfigurationwidget.h"
 
@@ -181,6 +182,27 @@ TEST_F(InputsTab, OffOutputsKeepTheirPageAndFieldsAreBound)
     EXPECT_DOUBLE_EQ(gain->maximum(), range.second);
     working().setValue(addr("/device/analog-gain"), -2.5, false);
     EXPECT_DOUBLE_EQ(gain->value(), -2.5);
+}
+
+// A gain typed key by key is taken as typed once confirmed: each key wrote the preset, whose value came back into
+// the box and wrote its text anew under the cursor ("2" became "2.0 dB"), and "2.2695" ended as 2.5 dB.
+TEST_F(InputsTab, AGainTypedKeyByKeyIsTakenAsTypedOnceConfirmed)
+{
+    open(134);
+    auto tab = makeTab();
+    tab->show();
+    auto *gain = named<QDoubleSpinBox>(*tab, "analog-gain");
+    const struct {
+        const char *typed;
+        double stored;
+        const char *shown;
+    } cases[] = {{"2.2695", 2.3, "2.3 dB"}, {"-12.5", -12.5, "-12.5 dB"}, {"0.04", 0.0, "0.0 dB"}, {"-6", -6.0, "-6.0 dB"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ZuvTest::typeInto(gain, QString::fromLatin1(c.typed));
+        EXPECT_EQ(gain->text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(working("/device/analog-gain").toDouble(), c.stored);
+    }
 }
 
 TEST_F(InputsTab, CopyWritesTheInputSettingsIntoTheChosenPreset)
