@@ -257,7 +257,9 @@ void Delay192Editor::updateTotalLabel()
                                     .arg(QString::number(shownValue(*mExceedingTotal), 'f', places),
                                          QString::number(shownValue(mTotal.value_or(0)), 'f', places), unitText));
     } else {
-        mTotalLabel->setToolTip(QString());
+        // A sum sign and a number beside the delay do not say what they add up.
+        mTotalLabel->setToolTip(tr("The delay the device applies: this channel's own delay and the delays the custom "
+                                   "controllers set on it, together."));
     }
 }
 

@@ -385,8 +385,13 @@ TEST(Delay192Editor, TheTotalAsksForTheRoomOfItsLongestTextWhateverItsValueAndUn
     }
 }
 
-TEST(Delay192Editor, TotalLabelWarnsOnlyAboveTheLimit)
+// The total stands beside the channel's own delay with a sum sign alone: its tip says what it adds up, where
+// it had none until the total went over the limit.
+TEST(Delay192Editor, TotalLabelSaysWhatItSumsAndWarnsOnlyAboveTheLimit)
 {
+    const QString sums = QStringLiteral(
+        "The delay the device applies: this channel's own delay and the delays the custom controllers set on it, "
+        "together.");
     Delay192Editor editor;
     editor.setRange(0, 192000);
     EXPECT_TRUE(editor.totalLabel()->isHidden());
@@ -394,7 +399,7 @@ TEST(Delay192Editor, TotalLabelWarnsOnlyAboveTheLimit)
     EXPECT_FALSE(editor.totalLabel()->isHidden());
     EXPECT_EQ(editor.totalLabel()->text(), QStringLiteral("Σ 2.00 ms"));
     EXPECT_FALSE(editor.totalLabel()->property("isOverflow").toBool());
-    EXPECT_TRUE(editor.totalLabel()->toolTip().isEmpty());
+    EXPECT_EQ(editor.totalLabel()->toolTip(), sums);
 
     editor.setTotalDelay(384u, 576u);
     EXPECT_TRUE(editor.totalLabel()->property("isOverflow").toBool());
@@ -405,7 +410,7 @@ TEST(Delay192Editor, TotalLabelWarnsOnlyAboveTheLimit)
 
     editor.setTotalDelay(384u, std::nullopt);
     EXPECT_FALSE(editor.totalLabel()->property("isOverflow").toBool());
-    EXPECT_TRUE(editor.totalLabel()->toolTip().isEmpty());
+    EXPECT_EQ(editor.totalLabel()->toolTip(), sums) << "the warning goes and the tip comes back";
     editor.setTotalDelay(std::nullopt, std::nullopt);
     EXPECT_TRUE(editor.totalLabel()->isHidden());
 
