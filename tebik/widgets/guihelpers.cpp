@@ -271,7 +271,12 @@ void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *mes
 
 RefusalReason lengthRefusal(int most)
 {
-    return [most](const QString &name) { return name.size() > most ? Tebil::nameLengthRefusal(most) : QString(); };
+    return lengthRefusal(most, Tebil::nameLengthRefusal);
+}
+
+RefusalReason lengthRefusal(int most, std::function<QString(int most)> says)
+{
+    return [most, says = std::move(says)](const QString &text) { return text.size() > most ? says(most) : QString(); };
 }
 
 void showAndActivate(QWidget *window)

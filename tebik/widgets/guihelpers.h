@@ -89,6 +89,8 @@ void showRefusalTip(QLineEdit *lineEdit, const QString &why);
  * leaves the field its own tip.
  */
 RefusalReason lengthRefusal(int most);
+//! lengthRefusal for a text that is no name: \a says gives the sentence for \a most characters.
+RefusalReason lengthRefusal(int most, std::function<QString(int most)> says);
 
 /*!
  * \a edit shows the start of its text again once the user has left it, by

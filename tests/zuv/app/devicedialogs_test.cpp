@@ -428,6 +428,31 @@ TEST_F(DeviceDialogs, ARefusedDeviceNameSaysWhyOnTheFieldAndInTheMessageLine)
     EXPECT_EQ(message->text(), QStringLiteral("A name has at most 31 characters."));
 }
 
+// The vendor's serial text is cut to what the device keeps as it is typed: the cut says why, as a name's does.
+TEST_F(DeviceDialogs, AVendorSerialTypedOnBeyondWhatTheDeviceKeepsSaysWhy)
+{
+    makeDevice(176);
+    device->data.first().data()[65] = 4; // this vendor keeps its serial as text
+    device->descriptions = {identEntry(QStringLiteral("Array"), 1, std::nullopt)};
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    auto *serial = dialog.findChild<QLineEdit *>(QStringLiteral("serialNoVendorStringBox"));
+    auto *message = dialog.findChild<QLabel *>(QStringLiteral("validationErrorLabel"));
+    ASSERT_TRUE(serial->isVisibleTo(&dialog));
+    EXPECT_TRUE(serial->toolTip().isEmpty());
+    EXPECT_TRUE(message->isHidden());
+
+    ZuvTest::typeInto(serial, QStringLiteral("SN-2026-0042-STAGE-LEFT-RACK-NORTH-0001"));
+    EXPECT_EQ(serial->text(), QStringLiteral("SN-2026-0042-STAGE"));
+    EXPECT_EQ(serial->toolTip(), QStringLiteral("A serial number has at most 18 characters."));
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), QStringLiteral("A serial number has at most 18 characters."));
+    EXPECT_TRUE(okButton(dialog)->isEnabled()) << "the serial kept is acceptable";
+
+    serial->setText(QStringLiteral("SN-2026"));
+    EXPECT_TRUE(serial->toolTip().isEmpty());
+    EXPECT_TRUE(message->isHidden());
+}
+
 TEST_F(DeviceDialogs, ABlankTypedAtTheNamesLastPlaceStaysAndTheNameTakenDropsIt)
 {
     makeDevice(176);

@@ -164,6 +164,13 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
         mDeviceNameEdit,
         [](const QString &name) { return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Device); },
         mValidationErrorLabel);
+    Tebik::repolishOnValidation(mSerialNoVendorStringBox,
+                                Tebik::lengthRefusal(vendorSerialTextSize,
+                                                     [](int most) {
+                                                         return tr("A serial number has at most %n characters.",
+                                                                   nullptr, most);
+                                                     }),
+                                mValidationErrorLabel);
     mNetworkGroup->setVisible(overIp);
     mIpEdit->setValidator(new Tebik::IpValidator(mIpEdit));
     mGatewayEdit->setValidator(new Tebik::IpValidator(mGatewayEdit));
