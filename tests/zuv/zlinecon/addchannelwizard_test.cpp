@@ -253,6 +253,25 @@ TEST_F(Wizard, AddingWorksOnACompactedCopyWithANewChannelAfterTheUsedOnes)
     EXPECT_FALSE(wizard.presetPage()->isComplete());
 }
 
+TEST_F(Wizard, AGreyedNextSaysWhatTheSpeakerPresetPageStillNeeds)
+{
+    AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
+    wizard.show();
+    QAbstractButton *next = wizard.button(QWizard::NextButton);
+    const std::string why = "Pick a speaker preset first: a product line, one of its speakers, then one of the "
+                            "speaker's presets.";
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(next->toolTip().toStdString(), why);
+
+    wizard.presetPage()->finder()->selectPreset(TwoWay);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(next->toolTip().isEmpty());
+
+    wizard.presetPage()->finder()->selectPreset(Tebik::XoverPresetId());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(next->toolTip().toStdString(), why);
+}
+
 TEST_F(Wizard, FinishingHandsTheCopyToTheDeviceInOneSubmission)
 {
     AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());

@@ -31,6 +31,7 @@
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 
 #include "requestspy.h"
@@ -297,6 +298,43 @@ TEST_F(Finder, ColumnsCascadeAndOneProductLineListHoldsTheSelection)
     choose(official, "KOL.LINE");
     EXPECT_FALSE(custom->selectionModel()->hasSelection());
     EXPECT_EQ(speakers->rootIndex().data(Qt::UserRole).toString(), "kol.line");
+}
+
+// Before a product line or a speaker is picked, the column it fills still stands as a framed list and says in
+// a sentence what comes there and how to get it, where it was blank room without even a frame.
+TEST_F(Finder, AnEmptyColumnSaysWhatComesThereAndHowToFillIt)
+{
+    auto finder = make<ZlineCon::XoverPresetFinderLib>();
+    finder->resize(finder->sizeHint());
+    struct Column
+    {
+        const char *stack, *list, *sentence;
+    };
+    const Column columns[] = {
+        {"speakerStack", "listSpeaker", "Pick a product line on the left to list its speakers here."},
+        {"presetStack", "listPreset", "Pick a speaker to list its presets here."},
+    };
+    // What each empty column shows: its sentence where drawn, or nothing while its list is up.
+    const auto shown = [&](const Column &column) -> QString {
+        const QWidget *page = child<QStackedWidget>(*finder, column.stack)->currentWidget();
+        const auto *hint = page->findChild<Tebik::EmptyRoomHint *>();
+        return hint && hint->textRect().isValid() ? hint->text() : QString();
+    };
+    for (const Column &column : columns) {
+        const QWidget *page = child<QStackedWidget>(*finder, column.stack)->currentWidget();
+        const auto *frame = page->findChild<QFrame *>();
+        ASSERT_TRUE(frame) << column.stack;
+        EXPECT_EQ(frame->frameShape(), child<QListView>(*finder, column.list)->frameShape()) << column.stack;
+        EXPECT_NE(frame->frameShape(), QFrame::NoFrame) << column.stack;
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return shown(column) == column.sentence; }, 5000))
+            << column.stack << ": " << shown(column).toStdString();
+    }
+
+    choose(child<QListView>(*finder, "listProdLineOfficial"), "YX.LINE");
+    EXPECT_TRUE(shown(columns[0]).isEmpty()) << "the speakers are listed";
+    EXPECT_EQ(shown(columns[1]), columns[1].sentence);
+    choose(child<QListView>(*finder, "listSpeaker"), "Top <A>");
+    EXPECT_TRUE(shown(columns[1]).isEmpty()) << "the presets are listed";
 }
 
 TEST_F(Finder, TheSampleRateFilterLimitsWhatASpeakerOffers)

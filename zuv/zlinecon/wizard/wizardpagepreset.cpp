@@ -31,6 +31,13 @@ bool WizardPagePreset::isComplete() const
     return mFinder->hasSelectedPreset();
 }
 
+QString WizardPagePreset::incompleteReason() const
+{
+    return isComplete() ? QString()
+                        : tr("Pick a speaker preset first: a product line, one of its speakers, then one of the "
+                             "speaker's presets.");
+}
+
 void WizardPagePreset::onFinderSelectionChanged()
 {
     const Tebik::XoverPresetId key = mFinder->selectedPresetKey();

@@ -27,6 +27,8 @@ public:
                      QWidget *parent = nullptr);
 
     bool isComplete() const override;
+    //! What the page still needs before the wizard goes on; empty once it is complete.
+    QString incompleteReason() const;
     XoverPresetFinder *finder() const { return mFinder; }
 
 public Q_SLOTS:

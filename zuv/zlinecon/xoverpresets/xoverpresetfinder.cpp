@@ -7,6 +7,7 @@
 #include "tebil/zlinecon/xoverpresetfindertexts.h"
 #include "tebil/zlinecon/xoverpresetoriginfiltermodel.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/monosvgiconengine.h"
@@ -194,30 +195,42 @@ void XoverPresetFinder::buildWidgets()
     grid->addWidget(prodLineContainer, 1, 0);
 
     const auto listStack = [this](const char *stackName, const char *pageNames[2], const char *layoutName,
-                                  const char *listName, QListView *&list) {
+                                  const char *listName, QListView *&list, const QString &emptyText) {
         auto *stack = new QStackedWidget(this);
         stack->setObjectName(QLatin1String(stackName));
+        const auto framedList = [](QWidget *page, const char *layoutName, const QString &name) {
+            auto *layout = new QHBoxLayout(page);
+            layout->setObjectName(QLatin1String(layoutName));
+            finderZeroMargins(layout);
+            QListView *view = finderListView(name, page);
+            setFinderBlockPos(view, "bottom");
+            layout->addWidget(view);
+            return view;
+        };
         auto *listPage = new QWidget(stack);
         listPage->setObjectName(QLatin1String(pageNames[0]));
-        auto *layout = new QHBoxLayout(listPage);
-        layout->setObjectName(QLatin1String(layoutName));
-        finderZeroMargins(layout);
-        list = finderListView(QLatin1String(listName), listPage);
-        setFinderBlockPos(list, "bottom");
-        layout->addWidget(list);
+        list = framedList(listPage, layoutName, QLatin1String(listName));
+        // Until the column before it is chosen, the column stands as the same framed list, empty, and says what
+        // comes there and how to get it: blank room read as a pane that failed to load.
         auto *emptyPage = new QWidget(stack);
         emptyPage->setObjectName(QLatin1String(pageNames[1]));
+        QListView *placeholder = framedList(emptyPage, "emptyLayout", QLatin1String(listName) + QLatin1String("Empty"));
+        placeholder->setFocusPolicy(Qt::NoFocus);
+        new Tebik::EmptyRoomHint(placeholder->viewport(), [placeholder] { return placeholder->viewport()->rect(); },
+                                 emptyText);
         stack->addWidget(listPage);
         stack->addWidget(emptyPage);
         return stack;
     };
     const char *speakerPages[2] = {"ssPageList", "ssPageEmpty"};
-    mSpeakerStack = listStack("speakerStack", speakerPages, "horizontalLayout_4", "listSpeaker", mListSpeaker);
+    mSpeakerStack = listStack("speakerStack", speakerPages, "horizontalLayout_4", "listSpeaker", mListSpeaker,
+                              tr("Pick a product line on the left to list its speakers here."));
     mSsPageList = mSpeakerStack->widget(0);
     mSsPageEmpty = mSpeakerStack->widget(1);
     grid->addWidget(mSpeakerStack, 1, 1);
     const char *presetPages[2] = {"psPageList", "psPageEmpty"};
-    mPresetStack = listStack("presetStack", presetPages, "horizontalLayout_2", "listPreset", mListPreset);
+    mPresetStack = listStack("presetStack", presetPages, "horizontalLayout_2", "listPreset", mListPreset,
+                             tr("Pick a speaker to list its presets here."));
     mPsPageList = mPresetStack->widget(0);
     mPsPageEmpty = mPresetStack->widget(1);
     grid->addWidget(mPresetStack, 1, 2);
