@@ -154,9 +154,12 @@ ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord
 
 ListenerPosition::~ListenerPosition()
 {
-    // A computation still running has no one to report to.
-    if (mLevelsWatcher)
+    // A computation still running has no one to report to: its end, posted, would otherwise reach this position
+    // half destroyed through an event loop run while the views let go of it.
+    if (mLevelsWatcher) {
+        disconnect(mLevelsWatcher, nullptr, this, nullptr);
         mLevelsWatcher->cancel();
+    }
 }
 
 QFutureWatcher<Dad::BroadbandResponse> *ListenerPosition::levelsWatcher()

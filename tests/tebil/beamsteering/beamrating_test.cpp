@@ -467,11 +467,12 @@ TEST(FrequencyRater, RateEachTellsEachRatingAndSkipsTheCandidatesNoLongerWanted)
             else
                 EXPECT_EQ(ratings[c], rater.rate(filters[c])) << "candidate " << c << " rated before the cut";
         }
-        // One member rates in candidate order: nothing after the cut is begun.
-        if (threads == 1)
+        // One member rates in candidate order: nothing after the cut is begun. With more, how many the others
+        // began before the cut was known is theirs to schedule (on a loaded machine all of them): each is either
+        // skipped or rated as rate() rates it, as checked above.
+        if (threads == 1) {
             EXPECT_EQ(skipped, candidates - 3);
-        else
-            EXPECT_GT(skipped, 0u);
+        }
     }
 }
 
