@@ -21,6 +21,16 @@ QWidget *hostOf(QWidget *area)
     return scrollArea && scrollArea->viewport() == area ? scrollArea : area;
 }
 
+//! Runs \a follow on \a hint's side each time \a model's rows come, go or change order.
+template <typename Follow>
+void followRows(QAbstractItemModel *model, EmptyRoomHint *hint, Follow follow)
+{
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, hint, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, hint, follow);
+    QObject::connect(model, &QAbstractItemModel::modelReset, hint, follow);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, hint, follow);
+}
+
 constexpr int kMarginChars = 2;
 //! What a text needs to be read on its ground.
 constexpr double kReadableContrast = 4.5;
@@ -65,13 +75,18 @@ EmptyRoomHint *EmptyRoomHint::belowRows(QAbstractItemView *view, const QString &
         return room.isValid() ? room : QRect();
     };
     auto *hint = new EmptyRoomHint(view->viewport(), freeRoom, text);
-    if (QAbstractItemModel *model = view->model()) {
-        const auto redraw = [hint] { hint->update(); };
-        connect(model, &QAbstractItemModel::rowsInserted, hint, redraw);
-        connect(model, &QAbstractItemModel::rowsRemoved, hint, redraw);
-        connect(model, &QAbstractItemModel::modelReset, hint, redraw);
-        connect(model, &QAbstractItemModel::layoutChanged, hint, redraw);
-    }
+    if (QAbstractItemModel *model = view->model())
+        followRows(model, hint, [hint] { hint->update(); });
+    return hint;
+}
+
+EmptyRoomHint *EmptyRoomHint::whileEmpty(QAbstractItemView *view, const QString &text)
+{
+    EmptyRoomHint *hint = belowRows(view);
+    QAbstractItemModel *model = view->model();
+    const auto follow = [hint, model, text] { hint->setText(model->rowCount() > 0 ? QString() : text); };
+    followRows(model, hint, follow);
+    follow();
     return hint;
 }
 

@@ -32,6 +32,8 @@ public:
      * it has none), drawn anew as rows come and go. The view has its model.
      */
     static EmptyRoomHint *belowRows(QAbstractItemView *view, const QString &text = QString());
+    //! belowRows whose \a text shows only while the view's model has no rows.
+    static EmptyRoomHint *whileEmpty(QAbstractItemView *view, const QString &text);
 
     void setText(const QString &text);
     QString text() const { return mText; }

@@ -80,18 +80,25 @@ void prependVirtualOutput(Tebik::DPreset &preset)
     setVirtual(preset, 0, true);
 }
 
-void removeLastOutput(Tebik::DPreset &preset)
+namespace {
+
+void removeOutput(Tebik::DPreset &preset, int n)
 {
     Tebik::TreeItem *device = preset.deviceItem();
-    device->removeChild(device->child(kOutput, device->childCount(kOutput) - 1));
+    device->removeChild(device->child(kOutput, n));
     refreshOutputInputTypes(preset);
+}
+
+} // namespace
+
+void removeLastOutput(Tebik::DPreset &preset)
+{
+    removeOutput(preset, preset.deviceItem()->childCount(kOutput) - 1);
 }
 
 void removeFirstOutput(Tebik::DPreset &preset)
 {
-    Tebik::TreeItem *device = preset.deviceItem();
-    device->removeChild(device->child(kOutput, 0));
-    refreshOutputInputTypes(preset);
+    removeOutput(preset, 0);
 }
 
 void refreshOutputInputTypes(Tebik::DPreset &preset)

@@ -185,9 +185,9 @@ ScenarioEditor::ScenarioEditor(Tebil::ScenarioDbManager *manager, const QList<QA
         new Tebik::RowWiseHoverDelegateDecorator(new DeviceStatusTipDelegate(mDevicesTable), mDevicesTable));
 
     // An empty list says what it takes and where it comes from: the Add below it.
-    showWhileEmpty(mListenerTable, tr("No audience yet: Add below places an audience area, where the simulation "
+    Tebik::EmptyRoomHint::whileEmpty(mListenerTable, tr("No audience yet: Add below places an audience area, where the simulation "
                                       "maps the sound, or a listener position."));
-    showWhileEmpty(mDevicesTable, tr("No device yet: Add below places a loudspeaker system or takes in the "
+    Tebik::EmptyRoomHint::whileEmpty(mDevicesTable, tr("No device yet: Add below places a loudspeaker system or takes in the "
                                      "devices connected to this computer."));
 
     connect(mListenerTable, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -217,18 +217,6 @@ ScenarioEditor::ScenarioEditor(Tebil::ScenarioDbManager *manager, const QList<QA
 }
 
 ScenarioEditor::~ScenarioEditor() = default;
-
-void ScenarioEditor::showWhileEmpty(QTableView *table, const QString &text)
-{
-    Tebik::EmptyRoomHint *hint = Tebik::EmptyRoomHint::belowRows(table);
-    QAbstractItemModel *model = table->model();
-    const auto update = [hint, model, text] { hint->setText(model->rowCount() > 0 ? QString() : text); };
-    connect(model, &QAbstractItemModel::rowsInserted, hint, update);
-    connect(model, &QAbstractItemModel::rowsRemoved, hint, update);
-    connect(model, &QAbstractItemModel::modelReset, hint, update);
-    connect(model, &QAbstractItemModel::layoutChanged, hint, update);
-    update();
-}
 
 void ScenarioEditor::writeValue(const QString &column, const QVariant &value)
 {

@@ -63,7 +63,6 @@ Q_SIGNALS:
 
 private:
     void writeValue(const QString &column, const QVariant &value);
-    void showWhileEmpty(QTableView *table, const QString &text);
     void loadWidget(const QString &column);
 
     Tebil::ScenarioDbManager *mManager;
