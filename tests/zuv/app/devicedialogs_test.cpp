@@ -440,6 +440,9 @@ TEST_F(DeviceDialogs, AVendorSerialTypedOnBeyondWhatTheDeviceKeepsSaysWhy)
     ASSERT_TRUE(serial->isVisibleTo(&dialog));
     EXPECT_TRUE(serial->toolTip().isEmpty());
     EXPECT_TRUE(message->isHidden());
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("serialNoVendorLabel"))->toolTip().toStdString(),
+              "The serial number the device's vendor gives it, kept in the device.")
+        << "the row says what it is";
 
     ZuvTest::typeInto(serial, QStringLiteral("SN-2026-0042-STAGE-LEFT-RACK-NORTH-0001"));
     EXPECT_EQ(serial->text(), QStringLiteral("SN-2026-0042-STAGE"));

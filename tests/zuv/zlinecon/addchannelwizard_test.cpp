@@ -88,6 +88,7 @@ public:
         Tebil::assignOutputsForXover(*mWork, mChannel, Tebil::xoverPresetInfoOfChannel(*mWork, mChannel, *mModel), true);
         return mChannel;
     }
+    QString incompleteReason() const override { return QString(); }
 
     static inline QList<bool> defaultsSeen;
 
@@ -349,6 +350,9 @@ TEST_F(Wizard, ANewChannelIsNotCreatedWithoutAName)
         EXPECT_EQ(wizard.button(QWizard::FinishButton)->isEnabled(), c.creates) << '"' << c.name << '"';
         EXPECT_EQ(routing->nameEdit()->toolTip().toStdString(), c.creates ? std::string() : why.toStdString())
             << '"' << c.name << '"';
+        EXPECT_EQ(wizard.button(QWizard::FinishButton)->toolTip().toStdString(),
+                  c.creates ? std::string() : why.toStdString())
+            << "the greyed button says why, \"" << c.name << '"';
     }
 }
 
@@ -377,6 +381,8 @@ TEST_F(Wizard, AFourWayPresetBesideUsedOutputsCannotBeFinished)
     ASSERT_EQ(wizard.currentPage(), wizard.routingPage());
     EXPECT_FALSE(wizard.routingPage()->isComplete());
     EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+    const QString tip = wizard.button(QWizard::FinishButton)->toolTip();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Place the channel on free outputs first: "))) << tip.toStdString();
 }
 
 TEST_F(Wizard, ChangingASpeakerNamesTheChannelAndOpensOnItsPreset)

@@ -187,6 +187,28 @@ TEST(WizardPageRouting, AFourWayChannelBesideAUsedOutputStaysUnplacedAndIncomple
     EXPECT_EQ(outputRef(*work, 1), 255) << "nothing is written before the wizard finishes";
 }
 
+TEST(WizardPageRouting, AnIncompletePageSaysWhatKeepsTheWizardFromFinishing)
+{
+    {
+        auto work = routedPreset({1, 4}, {0, 255, 255, 255});
+        const NamedWaysProvider provider;
+        WizardPageRouting page(work.get(), secondChannel, &provider, true, false);
+        page.initializePage();
+        ASSERT_FALSE(page.isComplete());
+        EXPECT_EQ(page.incompleteReason().toStdString(),
+                  "Place the channel on free outputs first: No output assigned to \"My Spk4\".");
+    }
+    auto work = routedPreset({2, 2}, {0, 0, 255, 255});
+    const NamedWaysProvider provider;
+    WizardPageRouting page(work.get(), secondChannel, &provider, true, false);
+    page.initializePage();
+    ASSERT_TRUE(page.isComplete());
+    EXPECT_TRUE(page.incompleteReason().isEmpty());
+    page.nameEdit()->clear();
+    ASSERT_FALSE(page.isComplete());
+    EXPECT_EQ(page.incompleteReason().toStdString(), "A channel name cannot be empty.");
+}
+
 TEST(WizardPageRouting, NameAndColourEditsReachThePresetAndTheRowHeadersOnlyWhileShown)
 {
     auto work = routedPreset({2, 2}, {0, 0});

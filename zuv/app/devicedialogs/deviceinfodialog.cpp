@@ -285,6 +285,10 @@ void DeviceInfoDialog::buildForm()
     const auto labelOf = [form](QWidget *field) { return form->labelForField(field); };
     // The name field's own tip is kept for why a typed name is refused.
     labelOf(mDeviceNameEdit)->setToolTip(tr("The name the device keeps and shows, at most 31 characters."));
+    // As the name's, the vendor serial text field's own tip is kept for why a typed serial is cut.
+    const QString vendorSerialTip = tr("The serial number the device's vendor gives it, kept in the device.");
+    mSerialNoVendorLabel->setToolTip(vendorSerialTip);
+    mSerialNoVendorNumBox->setToolTip(vendorSerialTip);
     explainRow(labelOf(mVendorEdit), mVendorEdit, tr("The vendor the device is registered to."), true);
     explainRow(labelOf(mModelEdit), mModelEdit, tr("The model name the device keeps."), true);
     explainRow(labelOf(mModelIdEdit), mModelIdEdit, tr("The vendor, model and variant numbers of the model."), true);

@@ -66,6 +66,11 @@ bool OutputConfigurationWidget::isValid() const
     return mModel->problems().isEmpty();
 }
 
+QStringList OutputConfigurationWidget::problems() const
+{
+    return mModel->problems();
+}
+
 QList<QList<int>> OutputConfigurationWidget::assignments() const
 {
     return mModel->assignments();

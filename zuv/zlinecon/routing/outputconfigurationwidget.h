@@ -30,6 +30,8 @@ public:
     ~OutputConfigurationWidget() override;
 
     bool isValid() const;
+    //! What keeps the assignment from being valid, one sentence each, as listed below the table.
+    QStringList problems() const;
     QList<QList<int>> assignments() const;
     void load(const Tebik::DPreset &preset, const Tebik::XoverPresetInfoProvider &provider);
     void setHighlightedChannel(const Tebik::TIAddr &channel);

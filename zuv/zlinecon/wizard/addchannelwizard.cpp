@@ -112,10 +112,17 @@ void AddChannelWizardBase::setupPages(XoverPresetFinder *finder, const AddChanne
     setButtonText(QWizard::NextButton, tr("Next"));
     for (QWizard::WizardButton which : {QWizard::FinishButton, QWizard::NextButton})
         button(which)->setProperty("ziz4_style", QStringLiteral("accent"));
-    // The wizard greys Next while the first page is incomplete; the button says what is still missing.
+    // The wizard greys Next and Finish while their page is incomplete; the button says what is still missing.
     const auto explainNext = [this] { button(QWizard::NextButton)->setToolTip(mPresetPage->incompleteReason()); };
     connect(mPresetPage, &QWizardPage::completeChanged, this, explainNext);
     explainNext();
+    if (mRoutingPage) {
+        const auto explainFinish = [this] {
+            button(QWizard::FinishButton)->setToolTip(mRoutingPage->incompleteReason());
+        };
+        connect(mRoutingPage, &QWizardPage::completeChanged, this, explainFinish);
+        explainFinish();
+    }
     setFixedWidth(mPresetPage->sizeHint().width());
     const QWizardPage *tallest = mRoutingPage ? static_cast<QWizardPage *>(mRoutingPage) : mPresetPage;
     setMinimumHeight(tallest->minimumSizeHint().height() + Tebik::UiScale::px(60));

@@ -30,6 +30,8 @@ public:
 
     //! Writes the page's settings into the working preset; the channel's address after reordering.
     virtual Tebik::TIAddr acceptChannel() = 0;
+    //! Why the wizard cannot finish on this page yet, in a sentence; empty once it can.
+    virtual QString incompleteReason() const = 0;
 
 Q_SIGNALS:
     //! The user wants to pick another speaker preset.

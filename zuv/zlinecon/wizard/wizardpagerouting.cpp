@@ -188,6 +188,16 @@ bool WizardPageRouting::isComplete() const
     return mOutConfigWidget->isValid() && mNameEdit->hasAcceptableInput();
 }
 
+QString WizardPageRouting::incompleteReason() const
+{
+    if (!mNameEdit->hasAcceptableInput())
+        return Tebil::deviceNameRefusal(mNameEdit->text(), Tebil::DeviceNameKind::Channel);
+    const QStringList problems = mOutConfigWidget->problems();
+    if (!problems.isEmpty())
+        return tr("Place the channel on free outputs first: %1.").arg(problems.join(QStringLiteral("; ")));
+    return QString();
+}
+
 Tebik::TIAddr WizardPageRouting::acceptChannel()
 {
     mOutConfigWidget->apply(*mWork);

@@ -42,6 +42,7 @@ public:
     void cleanupPage() override;
     bool isComplete() const override;
     Tebik::TIAddr acceptChannel() override;
+    QString incompleteReason() const override;
 
     QLineEdit *nameEdit() const { return mNameEdit; }
     Tebik::ColourButton *colourButton() const { return mColourButton; }
