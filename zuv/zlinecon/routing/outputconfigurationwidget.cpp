@@ -63,7 +63,7 @@ OutputConfigurationWidget::~OutputConfigurationWidget()
 
 bool OutputConfigurationWidget::isValid() const
 {
-    return mModel->problems().isEmpty();
+    return problems().isEmpty();
 }
 
 QStringList OutputConfigurationWidget::problems() const

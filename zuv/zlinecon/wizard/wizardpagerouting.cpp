@@ -185,7 +185,8 @@ void WizardPageRouting::cleanupPage()
 
 bool WizardPageRouting::isComplete() const
 {
-    return mOutConfigWidget->isValid() && mNameEdit->hasAcceptableInput();
+    // One test for both, so that Finish never greys without a reason or gives one while it can be pressed.
+    return incompleteReason().isEmpty();
 }
 
 QString WizardPageRouting::incompleteReason() const
