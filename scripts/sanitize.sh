@@ -6,8 +6,9 @@
 # built and run. ZUV_JOBS sets the parallel jobs of the build and of ctest;
 # ZUV_TEST_SHARDS the entries each of the longest programs is split into (6).
 # One test may run 3600 s there before the watchdog stops it as hung (the
-# longest that passes took 1,222 s on a loaded machine), one entry 7200 s (each
-# screenshot entry, which is not sharded, took 4,291 s).
+# longest that passes took 1,222 s on a loaded machine), one entry 7200 s. The
+# screenshot entries, not sharded, unwind allocations by frame pointers only
+# (tests/zuv/screens/CMakeLists.txt): about 7 minutes each then, hours else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -126,6 +126,17 @@ QMargins frameMargins(const QWidget *window)
     return Tebik::frameMargins(window);
 }
 
+bool framedByWindowManager(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (!handle)
+        return false;
+    // While the manager frames a window, the window system may report a frame that is not around it in passing
+    // (one of 1 x 1 at the screen's corner): not framed yet.
+    const QRect frame = handle->frameGeometry();
+    return frame != handle->geometry() && frame.contains(handle->geometry());
+}
+
 QStringList offScreenProblems(const QString &name, const QWidget *window)
 {
     const QRect available = window->screen()->availableGeometry();

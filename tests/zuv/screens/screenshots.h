@@ -62,6 +62,14 @@ QList<QWidget *> shownWindows();
 QMargins frameMargins(const QWidget *window);
 
 /*!
+ * Whether a window manager has framed the top-level \a window, as the
+ * window system has it now. The widget's own copy of its frame is brought
+ * up to date by a move only: on a busy machine it still says none long
+ * after the manager framed the window and exposed it.
+ */
+bool framedByWindowManager(const QWidget *window);
+
+/*!
  * Empty when \a window with its frame (frameMargins()) lies within the
  * available area of the screen it is on; else the one problem, starting
  * with \a name: a title bar off the screen cannot be grabbed, an edge off

@@ -124,12 +124,7 @@ QRect frameOf(const QWidget *window)
 QRect frameOnceFramed(const QWidget *window)
 {
     if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER"))
-        ZuvTest::waitUntil(
-            [window] {
-                const QRect frame = frameOf(window);
-                return frame != window->geometry() && frame.contains(window->geometry());
-            },
-            5000);
+        ZuvTest::waitUntil([window] { return ScreenTest::framedByWindowManager(window); }, 5000);
     return frameOf(window);
 }
 

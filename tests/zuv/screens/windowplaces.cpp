@@ -60,7 +60,7 @@ void WindowPlaces::exposed(QWindow *handle)
             continue;
         // Where a window manager runs, the window is placed once it is framed: the program may then bring it onto
         // the screen with the frame it now knows, in answer to the same exposure. That is still the first placement.
-        if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER") && window->frameGeometry() == window->geometry())
+        if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER") && !framedByWindowManager(window))
             return;
         QPointer<QWidget> placed(window);
         QTimer::singleShot(0, this, [this, placed] {

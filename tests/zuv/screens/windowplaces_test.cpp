@@ -46,8 +46,8 @@ void moveOnFirstExposure(QWidget *window, QPoint by)
         QPoint by;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            const bool framed = !qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER")
-                                || window->frameGeometry() != window->geometry();
+            const bool framed =
+                !qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER") || ScreenTest::framedByWindowManager(window);
             if (event->type() == QEvent::Expose && window->isVisible() && framed) {
                 window->windowHandle()->removeEventFilter(this);
                 window->move(window->pos() + by);
