@@ -15,6 +15,7 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
 status=0
+failed=()
 for qt in 5 6; do
   dir="build/qt$qt"
   echo "=== Qt $qt: configure and build in $dir"
@@ -24,6 +25,16 @@ for qt in 5 6; do
   echo "=== Qt $qt: tests"
   if ! (cd "$dir" && ctest --output-on-failure -j "$JOBS"); then
     status=1
+    failed+=("$dir")
   fi
+done
+# A failing entry's output runs to thousands of lines, and what failed stands
+# at its end: told again here, last, where a log cut short still shows it.
+for dir in ${failed[@]+"${failed[@]}"}; do
+  echo "=== $dir: what failed"
+  log="$dir/Testing/Temporary/LastTest.log"
+  cat "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || true
+  grep -E -A8 ': Failure$|runtime error:|ERROR: [A-Za-z]*Sanitizer' "$log" 2>/dev/null | head -n 150 || true
+  grep -E '^\[  FAILED  \] .*\([0-9]+ ms\)$' "$log" 2>/dev/null | head -n 40 || true
 done
 exit $status
