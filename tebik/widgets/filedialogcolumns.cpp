@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListView>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -59,6 +60,7 @@ protected:
                 follow(view);
                 holdTheColumnsRoom();
             }
+            holdThePlacesRoom();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -109,6 +111,27 @@ private:
             columns + names + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth();
         if (least != view->minimumWidth())
             view->setMinimumWidth(least);
+    }
+
+    /*!
+     * The places beside the listing ("Computer", the home folder, those
+     * visited) are held as wide as their names: the splitter gave them a
+     * share of their own, and a dialog no wider than its buttons need cut
+     * "Computer" to "Compu...".
+     */
+    void holdThePlacesRoom()
+    {
+        auto *places = parent()->findChild<QListView *>(QStringLiteral("sidebar"));
+        if (!places || !places->model())
+            return;
+        const QScrollBar *bar = places->verticalScrollBar();
+        int least = static_cast<const QAbstractItemView *>(places)->sizeHintForColumn(0) + 2 * places->frameWidth()
+                    + (bar->isVisible() ? bar->width() : 0);
+        // A folder visited with a long name gets no more than a quarter of the screen, the listing the rest.
+        if (const QScreen *screen = places->screen())
+            least = std::min(least, screen->availableGeometry().width() / 4);
+        if (least > places->minimumWidth())
+            places->setMinimumWidth(least);
     }
 
     QPointer<QTreeView> mView;

@@ -10,8 +10,8 @@ namespace Tebik {
  * and gives the name what is left of the view: nothing cut, no sideways
  * scrolling. The view keeps the width of its columns and of the names the
  * folder lists (up to half the screen's), so that the dialog cannot be made
- * narrower. Call before the dialog is shown; a platform dialog is left as
- * it is.
+ * narrower; the places beside it keep the width of their names. Call
+ * before the dialog is shown; a platform dialog is left as it is.
  */
 void fitFileDialogColumns(QFileDialog *dialog);
 

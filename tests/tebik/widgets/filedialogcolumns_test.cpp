@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QListView>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -48,6 +49,37 @@ TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsItsColumnsAndTheNamesWhole)
         << header->length() << " px of columns in a view " << view->viewport()->width() << " px wide";
     EXPECT_GE(header->sectionSize(0), view->fontMetrics().horizontalAdvance(name))
         << "the name column " << header->sectionSize(0) << " px at a dialog of " << dialog.width() << " px";
+}
+
+//! The places beside the listing ("Computer", the home folder), at the dialog's least width: each name whole.
+TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsThePlacesNamesWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFileDialog dialog(nullptr, QStringLiteral("Save Channel Preset..."), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Tebik::fitFileDialogColumns(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    ASSERT_TRUE(places);
+    ASSERT_GT(places->model()->rowCount(), 0);
+    ZuvTest::waitUntil(
+        [&] {
+            dialog.resize(1, 1);
+            return dialog.size() == dialog.minimumSize().expandedTo(dialog.minimumSizeHint());
+        },
+        5000);
+    QStyleOptionViewItem option;
+    option.initFrom(places);
+    option.decorationSize = places->iconSize();
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+        const QModelIndex place = places->model()->index(row, 0);
+        EXPECT_LE(places->itemDelegate()->sizeHint(option, place).width(), places->viewport()->width())
+            << place.data().toString().toStdString() << " in a column " << places->viewport()->width()
+            << " px wide, of a dialog " << dialog.width() << " px wide";
+    }
 }
 
 /*!
