@@ -17,6 +17,22 @@
 
 namespace {
 
+//! Qt's own \a dialog with its columns fitted, shown and exposed.
+bool shownFitted(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Tebik::fitFileDialogColumns(&dialog);
+    dialog.show();
+    return QTest::qWaitForWindowExposed(&dialog);
+}
+
+//! \a dialog as the user drags its corner in as far as it goes: true once it stands at its least size.
+bool draggedToItsLeast(QWidget &dialog)
+{
+    dialog.resize(1, 1);
+    return dialog.size() == dialog.minimumSize().expandedTo(dialog.minimumSizeHint());
+}
+
 TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsItsColumnsAndTheNamesWhole)
 {
     QTemporaryDir folder;
@@ -28,22 +44,18 @@ TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsItsColumnsAndTheNamesWhole)
     file.close();
 
     QFileDialog dialog(nullptr, QStringLiteral("Open Project"), folder.path());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
-    Tebik::fitFileDialogColumns(&dialog);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(shownFitted(dialog));
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_TRUE(view);
     ASSERT_TRUE(ZuvTest::waitUntil([view] { return view->model()->rowCount(view->rootIndex()) == 1; }, 10000));
 
-    // As the user drags its corner in as far as it goes.
-    const auto atLeast = [&] {
-        dialog.resize(1, 1);
-        return dialog.size() == dialog.minimumSize().expandedTo(dialog.minimumSizeHint())
-            && view->header()->sectionSize(0) >= view->fontMetrics().horizontalAdvance(name);
-    };
-    ZuvTest::waitUntil(atLeast, 5000);
+    ZuvTest::waitUntil(
+        [&] {
+            return draggedToItsLeast(dialog)
+                && view->header()->sectionSize(0) >= view->fontMetrics().horizontalAdvance(name);
+        },
+        5000);
     const QHeaderView *header = view->header();
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible())
         << header->length() << " px of columns in a view " << view->viewport()->width() << " px wide";
@@ -57,20 +69,12 @@ TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsThePlacesNamesWhole)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QFileDialog dialog(nullptr, QStringLiteral("Save Channel Preset..."), folder.path());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Tebik::fitFileDialogColumns(&dialog);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(shownFitted(dialog));
     auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
     ASSERT_TRUE(places);
     ASSERT_GT(places->model()->rowCount(), 0);
-    ZuvTest::waitUntil(
-        [&] {
-            dialog.resize(1, 1);
-            return dialog.size() == dialog.minimumSize().expandedTo(dialog.minimumSizeHint());
-        },
-        5000);
+    ZuvTest::waitUntil([&] { return draggedToItsLeast(dialog); }, 5000);
     QStyleOptionViewItem option;
     option.initFrom(places);
     option.decorationSize = places->iconSize();
@@ -102,16 +106,13 @@ TEST(FileDialogColumns, ADialogWidenedByItsNamesStaysCentredOverItsWindow)
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     QFileDialog dialog(&parent, QStringLiteral("Load Project"), folder.path());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
     // Small enough that it still fits the test platform's screen once widened.
     QFont small = dialog.font();
     small.setPixelSize(8);
     dialog.setFont(small);
     dialog.resize(300, 300);
-    Tebik::fitFileDialogColumns(&dialog);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(shownFitted(dialog));
     const int shownWidth = dialog.width();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog.width() > shownWidth; }, 10000))
         << "the dialog stayed " << shownWidth << " px wide for a name of "
